@@ -1,0 +1,22 @@
+#pragma once
+// Where bytes for standard output go: the real stream in the program, a string in tests.
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Write failures are ignored: a broken standard output does not stop the program.
+  virtual void write(std::string_view bytes) = 0;
+};
+
+class StringSink : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+}  // namespace console
