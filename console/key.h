@@ -36,6 +36,7 @@ enum class KeyName : std::uint8_t {
   kBreak,        // Ctrl+Break
   kPrintScreen,  // with kCtrl: Ctrl+Print Screen
   kCtrl2,        // Ctrl+2 (Ctrl+@)
+  kUnmappable,   // a typed character outside the screen's code page: refused with a beep
   kOther,        // any other special key, or a sequence that could not be decoded
 };
 
