@@ -17,10 +17,10 @@ constexpr std::int64_t kHighestPower = 314;
 // Any power p in -346..314 is 16k + r with r in 0..15, and the significand is multiplied by
 // 10^r and then by 10^(16k): two stored powers, two roundings at most. 10^0..10^15 are exact in
 // the extended format (5^15 < 2^64). The 10^(16k), k = -22..19, are the compiler's correctly
-// rounded (nearest even) extended values of the exact decimal powers (each checked against exact
-// integer arithmetic when the table was made); only 10^0 and 10^16 of
-// them are exact. Multiplying by 10^(16k) for negative k, rather than dividing, keeps the
-// method one of products only.
+// rounded (nearest even) extended values of the exact decimal powers, each checked against
+// exact integer arithmetic when the table was made; only 10^0 and 10^16 of them are exact.
+// Multiplying by 10^(16k) for negative k, rather than dividing, keeps the method one of
+// products only.
 constexpr std::array<long double, 16> kSmallPowers = {
     1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
     1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L,
