@@ -139,6 +139,7 @@ class Terminal {
   // Hands the terminal back as it was found; later calls do nothing.
   void restore();
 
+  // Public in name only, so that the pieces of the implementation can refer to it.
   struct Impl;
 
  private:

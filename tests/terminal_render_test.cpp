@@ -35,7 +35,10 @@ class WriteLog : public console::ByteSink {
 class VirtualTerminal {
  public:
   VirtualTerminal(int rows, int cols)
-      : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols), " ") {}
+      : rows_(rows),
+        cols_(cols),
+        bottom_(rows),
+        cells_(static_cast<std::size_t>(rows * cols), " ") {}
 
   void feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -183,9 +186,6 @@ class VirtualTerminal {
   int top_ = 1;
   int bottom_;
   std::vector<std::string> cells_;
-
- public:
-  int bottom_margin() const { return bottom_; }
 };
 
 std::string glyphs(const Screen& screen, int row, int width, bool utf8) {
@@ -221,6 +221,8 @@ void expect_shows(const VirtualTerminal& vt, const Screen& screen, TerminalSize 
   if (vt.visible) {
     EXPECT_EQ(vt.row, std::min(screen.cursor_row(), size.rows));
     EXPECT_EQ(vt.col, std::min({screen.cursor_col(), Screen::kCols, size.cols}));
+    // Blinking underline 3 in overwrite mode, blinking block 1 in insert mode.
+    EXPECT_EQ(vt.shape, screen.cursor_shape() == CursorShape::kUnderline ? 3 : 1);
   }
 }
 
@@ -394,6 +396,7 @@ TEST_F(RendererTest, AResizeRedrawsEverythingAtTheNextRefresh) {
   renderer.resize(bigger);
   // The terminal may have lost or moved anything: a new one that knows nothing of the old.
   VirtualTerminal vt(bigger.rows, bigger.cols);
+  vt.shape = 3;  // but a resize keeps the cursor's shape, so it is not sent again
   const std::string out = refresh();
   EXPECT_TRUE(out.starts_with("\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2J")) << out;
   vt.feed(out);
@@ -401,6 +404,7 @@ TEST_F(RendererTest, AResizeRedrawsEverythingAtTheNextRefresh) {
 
   // repaint() does the same from the grid of the last refresh, with no grid at hand.
   VirtualTerminal again(bigger.rows, bigger.cols);
+  again.shape = 3;
   renderer.resize(bigger);
   renderer.repaint();
   ASSERT_EQ(log.writes.size(), 1u);
