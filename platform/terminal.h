@@ -1,0 +1,150 @@
+#pragma once
+// The controlling terminal as the program's screen and keyboard.
+//
+// The program owns rows 1-25 from the top-left corner. Everything it writes to the terminal is
+// one of the sequences below or the glyph of a cell (code page 437 as UTF-8, or a printable
+// ASCII stand-in when the locale is not UTF-8); a cell's byte is never sent as it is.
+//
+//   ESC [ m            normal attributes: the terminal's own colours stand for attribute 7
+//   ESC [ ? 7 l        autowrap off while the program runs: the grid wraps by itself
+//   ESC [ ? 7 h        autowrap back on, at the end
+//   ESC [ 1 ; n r      scroll region rows 1-n (n = 24, or fewer on a smaller terminal), so that
+//                      row 25 stays put when the output area scrolls; homes the cursor
+//   ESC [ r            scroll region back to the whole screen, at the end
+//   ESC [ H            cursor to row 1, column 1
+//   ESC [ 2 J          erase the whole screen (a full repaint starts with it)
+//   ESC [ r H          cursor to row r, column 1
+//   ESC [ r ; c H      cursor to row r, column c
+//   ESC [ n A / B      cursor up / down n rows (the n is left out when it is 1)
+//   ESC [ n C / D      cursor right / left n columns (likewise)
+//   ESC [ n G          cursor to column n
+//   CR                 cursor to column 1
+//   LF                 cursor down one row; at the bottom of the scroll region the region
+//                      scrolls up one row: the output area's scroll, never a repaint
+//   BS                 cursor left one column
+//   BEL                the console bell
+//   ESC [ ? 25 l       hide the cursor (while output is written)
+//   ESC [ ? 25 h       show the cursor (while a key is awaited, and at the end)
+//   ESC [ 3 SP q       blinking underline cursor: overwrite mode
+//   ESC [ 1 SP q       blinking block cursor: insert mode (no terminal draws a half block)
+//   ESC [ 0 SP q       the terminal's own cursor shape, at the end
+//   On the Linux console, which has its own cursor sizes instead of the three above:
+//   ESC [ ? 2 c        underline;   ESC [ ? 4 c  lower half block;   ESC [ ? 0 c  default
+//
+// Nothing is written when the terminal opens: the first refresh sets the modes, homes the
+// cursor and erases the screen, and draws the grid (which starts out all changed).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/byte_sink.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace platform {
+
+struct TerminalSize {
+  int rows = console::Screen::kRows;
+  int cols = console::Screen::kCols;
+};
+
+enum class CursorStyle : std::uint8_t {
+  kDecscusr,      // xterm and those that follow it: ESC [ n SP q
+  kLinuxConsole,  // ESC [ ? n c
+};
+
+struct RenderOptions {
+  bool utf8 = true;
+  CursorStyle cursor_style = CursorStyle::kDecscusr;
+};
+
+// Whether the locale's character set is UTF-8: the first set of LC_ALL, LC_CTYPE and LANG
+// names "UTF-8" or "utf8" (any case). Null or empty values are unset.
+bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
+
+// Options for the terminal named by the environment (locale, TERM).
+RenderOptions options_from_environment();
+
+// Brings a terminal up to date with the grid. It keeps what the terminal shows and rewrites
+// only the cells that differ, each refresh in one write to the sink.
+class Renderer {
+ public:
+  Renderer(console::ByteSink& out, RenderOptions options, TerminalSize size);
+
+  // Takes the grid's damage record: its scrolls become the terminal's scrolls, its beeps the
+  // bell; then the changed cells, the cursor position and the cursor shape follow.
+  void refresh(console::Screen& screen);
+  // The terminal changed size: the next refresh or repaint draws everything.
+  void resize(TerminalSize size);
+  // Draws everything again, from the grid as the last refresh saw it.
+  void repaint();
+  // What hands the terminal back: modes reset, the cursor visible where the program's cursor
+  // stands, the last screen left as it is. Empty while nothing has been drawn.
+  std::string restore_sequence() const;
+
+ private:
+  using Cells = std::array<console::Cell, console::Screen::kRows * console::Screen::kCols>;
+
+  std::string draw(const console::Screen& screen, int scrolls, int beeps);
+  void scroll(std::string& out, int scrolls);
+  void write_cell(std::string& out, int row, int col, console::Cell cell);
+  void append_glyph(std::string& out, std::uint8_t code) const;
+  void show_cursor(std::string& out, const console::Screen& screen);
+  // The shortest bytes that take the cursor from where it is to (row, col).
+  std::string move(int row, int col) const;
+  console::Cell& shown(int row, int col) {
+    return shown_[(row - 1) * console::Screen::kCols + col - 1];
+  }
+  int visible_rows() const;
+  int visible_cols() const;
+  // Last row of the scroll region; 0 when the terminal is too small to have one.
+  int region_bottom() const;
+
+  console::ByteSink& out_;
+  RenderOptions options_;
+  TerminalSize size_;
+  console::Screen last_;
+  Cells shown_{};
+  bool full_ = true;
+  bool drawn_ = false;
+  // The terminal's cursor; 0 for a row or column not known.
+  int row_ = 0;
+  int col_ = 0;
+  std::optional<bool> cursor_visible_;
+  std::optional<console::CursorShape> cursor_shape_;
+};
+
+// Writes the bytes that hand the terminal back and restores its saved modes, with write() and
+// tcsetattr() only, so a signal handler may call it. Does nothing when no terminal is open or
+// it has been restored already.
+void emergency_restore() noexcept;
+
+class Terminal {
+ public:
+  // in_fd: the descriptor keys are read from (-1 when keys come from elsewhere); out_fd: the
+  // terminal drawn on. Null when out_fd is not a terminal. Sets the terminal's modes at once
+  // and installs the signal handlers (see signals.h), so that no way out leaves them set.
+  static std::unique_ptr<Terminal> open(int in_fd, int out_fd);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  console::Display& display();
+  // Valid only when the terminal was opened with in_fd >= 0.
+  console::Keyboard& keyboard();
+  // Hands the terminal back as it was found; later calls do nothing.
+  void restore();
+
+  // Public in name only, so that the pieces of the implementation can refer to it.
+  struct Impl;
+
+ private:
+  explicit Terminal(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,210 @@
+// The terminal on a pseudo-terminal: modes in and out, keys through raw mode, signals.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "console/screen.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
+
+namespace platform {
+namespace {
+
+using console::Key;
+using console::KeyName;
+
+void expect_same_modes(const termios& a, const termios& b) {
+  EXPECT_EQ(a.c_iflag, b.c_iflag);
+  EXPECT_EQ(a.c_oflag, b.c_oflag);
+  EXPECT_EQ(a.c_cflag, b.c_cflag);
+  EXPECT_EQ(a.c_lflag, b.c_lflag);
+  EXPECT_EQ(a.c_line, b.c_line);
+  EXPECT_EQ(0, std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc));
+  EXPECT_EQ(cfgetispeed(&a), cfgetispeed(&b));
+  EXPECT_EQ(cfgetospeed(&a), cfgetospeed(&b));
+}
+
+class PtyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+      GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+  }
+  void TearDown() override {
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Waits until the typed bytes have reached the terminal's input side.
+  void wait_for_input() {
+    pollfd p{slave_, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+  }
+  // Everything the program has written to the terminal so far.
+  std::string output() {
+    std::string all;
+    char buffer[4096];
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) return all;
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return all;
+      all.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios before_{};
+};
+
+TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
+  std::unique_ptr<Terminal> t = Terminal::open(slave_, slave_);
+  ASSERT_NE(t, nullptr);
+  termios during{};
+  ASSERT_EQ(tcgetattr(slave_, &during), 0);
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_EQ(during.c_oflag & OPOST, 0u);
+
+  console::Screen screen;
+  screen.put_char('Q');
+  t->display().refresh(screen);
+  t->restore();
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  expect_same_modes(before_, after);
+  const std::string out = output();
+  EXPECT_TRUE(out.starts_with("\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ")) << out;
+  // The program's cursor stands after the Q.
+  EXPECT_TRUE(out.ends_with("\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;2H")) << out;
+
+  t->restore();
+  t.reset();  // restoring again, by hand or by the destructor, writes nothing
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(PtyTest, RawModeDeliversSignalAndFlowControlKeysAsKeys) {
+  type("ab");  // typed before the start: used, not flushed
+  std::unique_ptr<Terminal> t = Terminal::open(slave_, slave_);
+  ASSERT_NE(t, nullptr);
+  console::Keyboard& keys = t->keyboard();
+  type("\x03\x13\x11\x1a\x1c\r\x1b[1;5D");
+  const Key expected[] = {
+      Key::character('a'), Key::character('b'), Key::character(3),
+      Key::character(19),  Key::character(17),  Key::character(26),
+      Key::character(28),  Key::character(13),  Key::special(KeyName::kLeft, console::kCtrl)};
+  for (const Key& k : expected)
+    EXPECT_EQ(keys.read_key(), k);
+  EXPECT_FALSE(keys.key_waiting());
+
+  type("\x1b");  // a lone Esc comes out once nothing follows it
+  EXPECT_EQ(keys.read_key(), Key::character(27));
+
+  type("xyz");
+  wait_for_input();
+  EXPECT_TRUE(keys.key_waiting());
+  keys.discard_waiting();
+  EXPECT_FALSE(keys.key_waiting());
+  t->restore();
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  expect_same_modes(before_, after);
+}
+
+TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
+  std::unique_ptr<Terminal> t = Terminal::open(slave_, slave_);
+  ASSERT_NE(t, nullptr);
+  console::Screen screen;
+  screen.set_cursor(5, 7);
+  t->display().refresh(screen);
+  output();
+  emergency_restore();
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  expect_same_modes(before_, after);
+  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[5;7H");
+  emergency_restore();  // once only
+  EXPECT_EQ(output(), "");
+}
+
+int cleanup_fd = -1;
+void write_cleanup_mark() {
+  [[maybe_unused]] const ssize_t n = write(cleanup_fd, "C", 1);
+}
+
+TEST_F(PtyTest, TerminatingSignalRestoresRunsTheCleanupAndExits128PlusTheSignal) {
+  int marks[2];
+  ASSERT_EQ(pipe(marks), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::unique_ptr<Terminal> t = Terminal::open(slave_, slave_);
+    cleanup_fd = marks[1];
+    set_signal_cleanup(write_cleanup_mark);
+    raise(SIGTERM);
+    _exit(1);  // not reached
+  }
+  close(marks[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  char mark = 0;
+  EXPECT_EQ(read(marks[0], &mark, 1), 1);
+  EXPECT_EQ(mark, 'C');
+  close(marks[0]);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  expect_same_modes(before_, after);
+}
+
+TEST(Terminal, OpensOnlyOnATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(Terminal::open(-1, fds[1]), nullptr);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(Terminal, LocaleDecidesUtf8) {
+  struct Case {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool utf8;
+  } cases[] = {
+      {nullptr, nullptr, "pt_BR.UTF-8", true},
+      {nullptr, nullptr, "en_US.utf8", true},
+      {nullptr, "C.UTF-8", "C", true},
+      {"C", "C.UTF-8", "en_US.UTF-8", false},  // LC_ALL wins over the others
+      {"", nullptr, "de_DE.Utf-8", true},      // an empty value is unset
+      {nullptr, nullptr, "en_US.ISO-8859-1", false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+                 << (c.lang ? c.lang : "-"));
+    EXPECT_EQ(locale_is_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8);
+  }
+}
+
+}  // namespace
+}  // namespace platform
