@@ -20,14 +20,25 @@ class PrinterDevice {
   virtual void close() = 0;
 };
 
+// The printer's line width that stands for a line without limit.
+inline constexpr int kPrinterNoLimit = 255;
+
+// The printer's line-fit rule: whether an item of `length` characters, met at `column` on a
+// printer line of `width`, must be preceded by a line end.
+bool printer_needs_line_end(int column, int width, int length);
+
 // printer_channel as a destination of the output statement.
 class PrinterChannel : public Destination {
  public:
-  explicit PrinterChannel(PrinterDevice& device) : device_(device) {}
+  explicit PrinterChannel(PrinterDevice& device, int width = 80)
+      : device_(device), printer_width_(static_cast<std::uint8_t>(width)) {}
 
   int columns_used() const override { return printer_column_; }
   int line_width() const override { return printer_width_; }
+  // Opens the channel first if it is not open yet. A fault raises its error; what was sent
+  // before it stays sent.
   void write_char(std::uint8_t c) override;
+  // Always the two bytes CR LF, even at column 0.
   void write_line_end() override;
   bool needs_line_end_before(int length) const override;
 
@@ -38,9 +49,13 @@ class PrinterChannel : public Destination {
   bool last_was_cr() const { return last_was_cr_; }
 
  private:
+  void put(std::uint8_t c, bool from_line_end);
+  void send(std::uint8_t byte);
+
   PrinterDevice& device_;
-  int printer_width_ = 80;  // 255 would be a line without limit
-  int printer_column_ = 0;
+  std::uint8_t printer_width_;
+  // Both 8-bit like the channel's own fields: with no line limit the column wraps at 256.
+  std::uint8_t printer_column_ = 0;
   bool last_was_cr_ = false;
   bool open_ = false;
 };

@@ -1,0 +1,67 @@
+#include "console/printer.h"
+
+#include "console/errors.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+
+}  // namespace
+
+bool printer_needs_line_end(int column, int width, int length) {
+  if (width == kPrinterNoLimit || column == 0) return false;
+  return length >= 256 || column > width || width - column < length;
+}
+
+bool PrinterChannel::needs_line_end_before(int length) const {
+  return printer_needs_line_end(printer_column_, printer_width_, length);
+}
+
+void PrinterChannel::write_char(std::uint8_t c) {
+  put(c, false);
+}
+
+// A raw printer needs both bytes: CR returns the head, LF feeds the paper. The CR already sends
+// its LF, so the line end's own LF is the one dropped behind it.
+void PrinterChannel::write_line_end() {
+  put(kCarriageReturn, true);
+  put(kLineFeed, true);
+}
+
+void PrinterChannel::put(std::uint8_t c, bool from_line_end) {
+  if (!open_) {
+    const std::uint16_t error = device_.open();
+    if (error != 0) raise_error(error);
+    open_ = true;
+  }
+  if (c >= 32) {
+    ++printer_column_;
+  } else if (c == kCarriageReturn) {
+    printer_column_ = 0;
+  } else if (c == kBackspace && printer_column_ > 0) {
+    --printer_column_;
+  }
+  if (!(c == kLineFeed && from_line_end && last_was_cr_)) send(c);
+  last_was_cr_ = c == kCarriageReturn;
+  if (c == kCarriageReturn) send(kLineFeed);
+  if (c >= 32 && printer_width_ != kPrinterNoLimit && printer_column_ >= printer_width_) {
+    put(kCarriageReturn, false);
+  }
+}
+
+void PrinterChannel::send(std::uint8_t byte) {
+  const std::uint16_t error = device_.write_byte(byte);
+  if (error != 0) raise_error(error);
+}
+
+void PrinterChannel::close() {
+  if (!open_) return;
+  open_ = false;
+  device_.close();
+}
+
+}  // namespace console

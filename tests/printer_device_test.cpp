@@ -1,0 +1,224 @@
+#include "platform/printer_device.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "console/errors.h"
+
+namespace {
+
+using console::kErrDeviceFault;
+using console::kErrDeviceIoError;
+using console::kErrDeviceTimeout;
+using console::kErrDeviceUnavailable;
+using console::kErrOutOfPaper;
+using console::kErrPermissionDenied;
+
+// Reads exactly `count` bytes, or fails once nothing comes for a long while (a guard against a
+// hanging test, not a measured time).
+std::string read_exactly(int fd, std::size_t count) {
+  std::string got;
+  while (got.size() < count) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) {
+      ADD_FAILURE() << "no more bytes after " << testing::PrintToString(got);
+      break;
+    }
+    char buffer[64];
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, count - got.size()));
+    if (n <= 0) {
+      ADD_FAILURE() << "read ended after " << testing::PrintToString(got);
+      break;
+    }
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+std::uint16_t write_all(platform::LinuxPrinterDevice& device, std::string_view bytes) {
+  for (unsigned char b : bytes) {
+    if (const std::uint16_t error = device.write_byte(b); error != 0) return error;
+  }
+  return 0;
+}
+
+class PrinterDeviceTest : public ::testing::Test {
+ protected:
+  // A reader that goes away must give an error, not end the test binary.
+  static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/quelb_printer_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    unsetenv("QUELB_PRINTER");
+    for (const char* name : {"file", "fifo", "sub"}) {
+      const std::string path = dir_ + "/" + name;
+      ::unlink(path.c_str());
+      ::rmdir(path.c_str());
+    }
+    ::rmdir(dir_.c_str());
+  }
+
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+  static void use_printer(const std::string& path) { setenv("QUELB_PRINTER", path.c_str(), 1); }
+
+  // A pseudo-terminal standing for a serial printer; the test reads the master side.
+  void open_pty() {
+    char name[128];
+    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    use_printer(name);
+  }
+  void close_pty() {
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    master_ = slave_ = -1;
+  }
+  ~PrinterDeviceTest() override { close_pty(); }
+
+  std::string dir_;
+  int master_ = -1;
+  int slave_ = -1;
+  platform::LinuxPrinterDevice device_;
+};
+
+TEST_F(PrinterDeviceTest, TerminalGetsEveryByteUnchanged) {
+  open_pty();
+  ASSERT_EQ(device_.open(), 0);
+  // A terminal in its default mode turns each LF into CR LF on output; raw, the master sees
+  // exactly what was written, control and 8-bit bytes included.
+  const std::string bytes = "A\nB\r\n\x03\x13\xe9\x7f";
+  EXPECT_EQ(write_all(device_, bytes), 0);
+  EXPECT_EQ(read_exactly(master_, bytes.size()), bytes);
+}
+
+TEST_F(PrinterDeviceTest, ChannelOverTheDeviceSendsCrLfLines) {
+  open_pty();
+  console::PrinterChannel channel(device_);
+  channel.write_run("AB");
+  channel.write_line_end();
+  channel.close();
+  EXPECT_EQ(read_exactly(master_, 4), "AB\r\n");
+}
+
+TEST_F(PrinterDeviceTest, TerminalHungUpWhilePrintingIsADeviceFault) {
+  open_pty();
+  ASSERT_EQ(device_.open(), 0);
+  EXPECT_EQ(device_.write_byte('A'), 0);
+  // Closing the master hangs the terminal up; its writes then fail with EIO.
+  ::close(master_);
+  master_ = -1;
+  EXPECT_EQ(device_.write_byte('B'), kErrDeviceFault);
+}
+
+TEST_F(PrinterDeviceTest, FullDeviceIsOutOfPaper) {
+  use_printer("/dev/full");
+  ASSERT_EQ(device_.open(), 0);
+  EXPECT_EQ(device_.write_byte('A'), kErrOutOfPaper);
+}
+
+TEST_F(PrinterDeviceTest, WhatIsNoPrinterIsDeviceUnavailable) {
+  const int fd = ::open(path("file").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  ASSERT_EQ(mkdir(path("sub").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"missing", path("none")},
+      {"regular file", path("file")},
+      {"directory", path("sub")},
+      {"FIFO without a reader", path("fifo")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    use_printer(c.path);
+    platform::LinuxPrinterDevice device;
+    EXPECT_EQ(device.open(), kErrDeviceUnavailable);
+  }
+  struct stat st;
+  ASSERT_EQ(stat(path("file").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0);
+}
+
+TEST_F(PrinterDeviceTest, FifoWithAReaderGetsTheBytes) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  use_printer(path("fifo"));
+  ASSERT_EQ(device_.open(), 0);
+  EXPECT_EQ(write_all(device_, "AB\r\n"), 0);
+  EXPECT_EQ(read_exactly(reader, 4), "AB\r\n");
+  ::close(reader);
+  // The reader gone, the next byte is an error of its own and the run goes on to report it.
+  EXPECT_EQ(device_.write_byte('C'), kErrDeviceIoError);
+}
+
+TEST_F(PrinterDeviceTest, EmergencyCloseLeavesNothingForTheNormalClose) {
+  open_pty();
+  ASSERT_EQ(device_.open(), 0);
+  platform::printer_emergency_close();
+  // The freed number is likely handed out again; the normal close must not take it.
+  const int other = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  device_.close();
+  EXPECT_NE(fcntl(other, F_GETFD), -1);
+  ::close(other);
+}
+
+TEST(PrinterWriteError, Table) {
+  struct Case {
+    int error_number;
+    std::optional<int> port_status;
+    std::uint16_t error;
+  };
+  // A port that is selected and has paper.
+  constexpr int kReady = LP_PSELECD | LP_PERRORP;
+  const Case cases[] = {
+      {ENOSPC, std::nullopt, kErrOutOfPaper},
+      {EIO, std::nullopt, kErrDeviceFault},
+      {EIO, kReady, kErrDeviceFault},
+      {EIO, kReady | LP_POUTPA, kErrOutOfPaper},
+      {EIO, LP_PERRORP, kErrDeviceTimeout},  // not selected: off line
+      // Out of paper wins over off line: a printer without paper often deselects itself.
+      {EIO, LP_POUTPA, kErrOutOfPaper},
+      {EAGAIN, std::nullopt, kErrDeviceTimeout},
+      {EWOULDBLOCK, std::nullopt, kErrDeviceTimeout},
+      {ETIMEDOUT, std::nullopt, kErrDeviceTimeout},
+      {EBUSY, std::nullopt, kErrPermissionDenied},
+      {EACCES, std::nullopt, kErrPermissionDenied},
+      {EPERM, std::nullopt, kErrPermissionDenied},
+      {EROFS, std::nullopt, kErrPermissionDenied},
+      {ENXIO, std::nullopt, kErrDeviceUnavailable},
+      {ENODEV, std::nullopt, kErrDeviceUnavailable},
+      // The port status only ever refines EIO.
+      {ENOSPC, LP_POUTPA, kErrOutOfPaper},
+      {ENXIO, 0, kErrDeviceUnavailable},
+      {EPIPE, std::nullopt, kErrDeviceIoError},
+      {EBADF, std::nullopt, kErrDeviceIoError},
+      {EINVAL, 0, kErrDeviceIoError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "errno " << c.error_number << " status "
+                                    << (c.port_status ? *c.port_status : -1));
+    EXPECT_EQ(platform::printer_write_error(c.error_number, c.port_status), c.error);
+  }
+}
+
+}  // namespace
