@@ -158,16 +158,12 @@ void put_exponent_form(FieldText& out, const NumericField& f, bool negative,
   put_number(out, f, negative, d, whole, false);
   out.push('E');
   out.push(exponent < 0 ? '-' : '+');
+  // |exponent| stays below 100: E lies within -44..39 for a single and the mantissa has at
+  // most 23 digits before the point.
   const int magnitude = std::abs(exponent);
-  int width = 1;
-  for (int rest = magnitude / 10; rest != 0; rest /= 10)
-    ++width;
-  if (width < exponent_digits) width = exponent_digits;
-  int scale = 1;
-  for (int i = 1; i < width; ++i)
-    scale *= 10;
-  for (; scale != 0; scale /= 10)
-    out.push(static_cast<char>('0' + magnitude / scale % 10));
+  if (exponent_digits == 3) out.push('0');
+  out.push(static_cast<char>('0' + magnitude / 10));
+  out.push(static_cast<char>('0' + magnitude % 10));
 }
 
 }  // namespace

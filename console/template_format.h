@@ -61,8 +61,9 @@ struct TemplateToken {
 // literal unless it is "#", "!" or "&".
 TemplateToken read_template_token(std::string_view tmpl, std::size_t pos);
 
-// The text of a value in a numeric field. Its length is bounded by the field's positions, so it
-// lives in a fixed buffer.
+// The text of a value in a numeric field, in a fixed buffer: with at most 24 positions in a
+// field the longest text is 34 characters ("%", a second "%" of an overflowing mantissa, 24
+// positions and 2 more for sign and "$", the exponent "E+0dd" and a sign behind).
 class FieldText {
  public:
   static constexpr std::size_t kCapacity = 48;
