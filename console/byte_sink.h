@@ -11,6 +11,8 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Write failures are ignored: a broken standard output does not stop the program.
   virtual void write(std::string_view bytes) = 0;
+  // Hands over whatever is held back; called before the program waits for a key and at the end.
+  virtual void flush() {}
 };
 
 class StringSink : public ByteSink {

@@ -75,4 +75,14 @@ void FdSink::write(std::string_view bytes) {
   }
 }
 
+void BufferedFdSink::write(std::string_view bytes) {
+  held_.append(bytes);
+  if (held_.size() >= 4096) flush();
+}
+
+void BufferedFdSink::flush() {
+  out_.write(held_);
+  held_.clear();
+}
+
 }  // namespace platform

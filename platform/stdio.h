@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/byte_sink.h"
@@ -46,6 +47,20 @@ class FdSink : public console::ByteSink {
 
  private:
   int fd_;
+};
+
+// Holds bytes back until flush() or a full buffer, so that a whole run through a pipe costs a
+// few system writes. Failures are ignored.
+class BufferedFdSink : public console::ByteSink {
+ public:
+  explicit BufferedFdSink(int fd) : out_(fd) {}
+  ~BufferedFdSink() override { flush(); }
+  void write(std::string_view bytes) override;
+  void flush() override;
+
+ private:
+  FdSink out_;
+  std::string held_;
 };
 
 }  // namespace platform

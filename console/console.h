@@ -1,0 +1,121 @@
+#pragma once
+// The console services as the program's own logic calls them: the screen and the output
+// statement, keyboard input of values, the printer, and the ways a run ends.
+
+#include <string>
+#include <string_view>
+
+#include "console/byte_sink.h"
+#include "console/destination.h"
+#include "console/display.h"
+#include "console/errors.h"
+#include "console/keyboard.h"
+#include "console/line_editor.h"
+#include "console/output_statement.h"
+#include "console/printer.h"
+#include "console/screen.h"
+
+namespace console {
+
+// The devices behind the services, found at start-up.
+struct Devices {
+  Keyboard& keyboard;
+  Display& display;   // the physical screen; a NullDisplay when there is none
+  ByteSink& std_out;  // standard output
+  PrinterDevice& printer;
+  bool stdin_redirected = false;   // standard input is not the console
+  bool stdout_redirected = false;  // standard output is not the console
+  // How long the final key wait pauses before it discards waiting keys and takes one.
+  int final_pause_ms = 200;
+};
+
+// The screen as a destination of output statements.
+class ScreenDestination : public Destination {
+ public:
+  explicit ScreenDestination(Screen& screen) : screen_(screen) {}
+  int columns_used() const override { return screen_.cursor_col() - 1; }
+  int line_width() const override { return Screen::kCols; }
+  void write_char(std::uint8_t c) override { screen_.put_char(c); }
+  void write_line_end() override { screen_.line_end(); }
+
+ private:
+  Screen& screen_;
+};
+
+// A standard output that is not the console: bytes, CR LF line ends, and a column counter in
+// place of the cursor column. Nothing wraps at column 80 here.
+class StreamDestination : public Destination {
+ public:
+  explicit StreamDestination(ByteSink& sink) : sink_(sink) {}
+  int columns_used() const override { return column_ - 1; }
+  int line_width() const override { return Screen::kCols; }
+  void write_char(std::uint8_t c) override;
+  void write_run(std::string_view text) override;
+  void write_line_end() override;
+
+ private:
+  ByteSink& sink_;
+  int column_ = 1;
+};
+
+class Console {
+ public:
+  explicit Console(const Devices& devices);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // The services. Each notes its call site, so an error raised inside is reported there.
+  [[gnu::noinline]] void clear_screen();
+  [[gnu::noinline]] void print_text(std::string_view text, Ending ending);
+  [[gnu::noinline]] void print_number(float value, Ending ending);
+  [[gnu::noinline]] void set_template(std::string_view tmpl);
+  [[gnu::noinline]] void select_printer();
+  // Shows the prompt followed by "? ", lets the user edit an answer line and converts it; an
+  // answer that cannot be converted is refused with "Redo from start" and asked again.
+  [[gnu::noinline]] void read_value(std::string_view prompt, float& dest);
+  [[gnu::noinline]] void read_value(std::string_view prompt, std::string& dest);
+
+  // Start-up: a set NO87 is echoed without its leading blanks, followed by CR LF.
+  void echo_no87(const char* value);
+  // Writes what the way of ending shows (nothing, "*Break*" or the error report), runs the exit
+  // steps and returns the process's exit status.
+  int finish(const ProgramEnding& ending);
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+ private:
+  // The editor's display: standard output is handed over before the program waits for a key.
+  class FlushingDisplay : public Display {
+   public:
+    FlushingDisplay(Display& inner, ByteSink& out) : inner_(inner), out_(out) {}
+    void refresh(Screen& screen) override {
+      out_.flush();
+      inner_.refresh(screen);
+    }
+
+   private:
+    Display& inner_;
+    ByteSink& out_;
+  };
+
+  template <typename Convert>
+  void read_answer(std::string_view prompt, Convert convert);
+  // Standard output written directly, as the error report is: on the console at the screen's
+  // cursor, else as bytes. Each line end also moves the screen's cursor.
+  void write_stdout(std::string_view bytes);
+  void stdout_line_end();
+  void exit_sequence(std::uint16_t error_code);
+  void final_key_wait();
+
+  Devices devices_;
+  Screen screen_;
+  ScreenDestination screen_dest_{screen_};
+  StreamDestination stream_dest_;
+  FlushingDisplay display_;
+  LineEditor editor_;
+  PrinterChannel printer_channel_;
+  OutputStatement statement_;
+};
+
+}  // namespace console
