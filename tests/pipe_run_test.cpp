@@ -1,0 +1,267 @@
+// The whole program run through pipes: exact bytes on standard output and the exit status.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  int status = -1;
+};
+
+// Runs the program with `input` as its standard input and the environment additions in `env`,
+// in a session of its own, so that it has no controlling terminal to draw on.
+Outcome run_quelb(const std::string& input, const std::map<std::string, std::string>& env = {}) {
+  int in_pipe[2];
+  int out_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    close(in_pipe[0]);
+    close(in_pipe[1]);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    unsetenv("NO87");
+    setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
+    for (const auto& [k, v] : env)
+      setenv(k.c_str(), v.c_str(), 1);
+    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  std::thread feeder([fd = in_pipe[1], input] {
+    std::size_t done = 0;
+    while (done < input.size()) {
+      const ssize_t n = write(fd, input.data() + done, input.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+  });
+  Outcome run;
+  char buf[4096];
+  for (ssize_t n; (n = read(out_pipe[0], buf, sizeof buf)) > 0;)
+    run.out.append(buf, n);
+  close(out_pipe[0]);
+  feeder.join();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+const std::string kTitle =
+    "PROGRAMA PARA O CALCULO DA VELOCIDADE MEDIA E DOS COEFICIENTES\r\n"
+    "DE CORIOLIS E BOUSSINESQ EM UM PERFIL DE VELOCIDADE DE UM ESCOAMENTO\r\n"
+    "EM UM CANAL TRAPEZOIDAL OU PARA UMA LARGURA DE FUNDO GRANDE PARA UM\r\n"
+    "ESCOAMENTO BIDIMENSIONAL\r\n"
+    "\r\n"
+    "\r\n";
+
+const std::string kChannel =
+    "ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE\r\n"
+    "N=? 3\r\n"
+    "ENTRE COM A ALTURA DE AGUA NO CANAL H EM (m)\r\n"
+    "H=? 1\r\n"
+    "ENTRE COM O VALOR DA LARGURA DE FUNDO DO CANAL B EM (m)\r\n"
+    "B=? 2\r\n"
+    "ENTRE COM O VALOR DA INCLINACAO DO TALUDE Z (HORIZONTAL), 1V:ZH\r\n"
+    "Z=? 1\r\n";
+
+const std::string kProfile =
+    "ENTRE COM OS VALORES DAS VELOCIDADES V EM (m/s)\r\n"
+    "V( 1 )=? 1\r\n"
+    "V( 2 )=? 1.5\r\n"
+    "V( 3 )=? 2\r\n"
+    "ENTRE COM OS VALORES CORRESPONDENTES DAS ALTURAS Y EM (m)\r\n"
+    "Y( 1 )=? 0\r\n"
+    "Y( 2 )=? .5\r\n"
+    "Y( 3 )=? 1\r\n";
+
+const std::string kReport =
+    "\r\n\r\n\r\n"
+    "     VEL MEDIA   ALFA    BETA\r\n"
+    "       (m/s)\r\n"
+    "        1.58     1.14    1.05  \r\n";
+
+const std::string kQuestion = "DESEJA IMPRIMIR O RESULTADO (S/N)?? ";
+
+// The report line with any place.
+std::string report_pattern(const std::string& text) {
+  return "\r\n" + text + " in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+}
+
+TEST(PipeRun, TheWorkedExampleWithEveryLineEndConvention) {
+  const std::string answers[] = {"3", "1", "2", "1", "1", "1.5", "2", "0", ".5", "1", "N"};
+  for (const std::string end : {"\r", "\n", "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    std::string input;
+    for (const std::string& a : answers)
+      input += a + end;
+    const Outcome run = run_quelb(input);
+    EXPECT_EQ(run.out, kTitle + kChannel + kProfile + kReport + kQuestion + "N\r\n");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(PipeRun, RefusedAnswersShowTheirMessagesAndThePromptAgain) {
+  const Outcome run = run_quelb("3,\r1E39\r40000%\r3\r");
+  const std::string expected = kTitle +
+                               "ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE\r\n"
+                               "N=? 3,\r\n\r\nRedo from start\r\n"
+                               "N=? 1E39\r\n\r\nOverflow\r\nRedo from start\r\n"
+                               "N=? 40000%\r\n\r\nType mismatch\r\nRedo from start\r\n"
+                               "N=? 3\r\n"
+                               "ENTRE COM A ALTURA DE AGUA NO CANAL H EM (m)\r\n"
+                               "H=? ";
+  ASSERT_TRUE(run.out.starts_with(expected)) << run.out;
+  EXPECT_TRUE(std::regex_match(run.out.substr(expected.size()),
+                               std::regex(report_pattern("Input past end of file"))))
+      << run.out;
+  EXPECT_EQ(run.status, 62);
+}
+
+TEST(PipeRun, FaultyProfilesEndWithTheirReport) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string shown_last;  // the last line before the report
+    const char* message;
+    int status;
+  } cases[] = {
+      {"zero depth", "2\r0\r2\r1\r1\r1\r0\r1\r", "Y( 2 )=? 1\r\n", "Division by zero", 11},
+      {"one point", "1\r1\r2\r1\r1\r0\r", "Y( 1 )=? 0\r\n", "Overflow", 6},
+      {"N = 3.5", "3.5\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\r", "Y( 3 )=? 1\r\n", "Overflow", 6},
+      {"huge velocity", "2\r1\r1\r0\r1e20\r1\r0\r", "Y( 1 )=? 0\r\n", "Overflow", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome run = run_quelb(c.input);
+    const std::size_t at = run.out.rfind(c.shown_last);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_TRUE(std::regex_match(run.out.substr(at + c.shown_last.size()),
+                                 std::regex(report_pattern(c.message))))
+        << run.out;
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(PipeRun, APointBeyondTheArraysEndsBeforeItsValueIsAsked) {
+  std::string input = "21\r1\r1\r0\r";
+  for (int k = 0; k < 20; ++k)
+    input += "1\r";
+  const Outcome run = run_quelb(input);
+  const std::string tail = "V( 20 )=? 1\r\nV( 21 )=";
+  const std::size_t at = run.out.find(tail);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_TRUE(std::regex_match(run.out.substr(at + tail.size()),
+                               std::regex(report_pattern("Subscript out of range"))))
+      << run.out;
+  EXPECT_EQ(run.status, 9);
+}
+
+TEST(PipeRun, TheBreakByteEndsWithBreakAfterTheTypedText) {
+  const Outcome run = run_quelb("12\x03");
+  EXPECT_EQ(run.out,
+            kTitle + "ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE\r\nN=? *Break*");
+  EXPECT_EQ(run.status, 130);
+}
+
+TEST(PipeRun, TheSameFaultIsReportedAtTheSamePlaceOnEveryRun) {
+  const Outcome first = run_quelb("");
+  const Outcome second = run_quelb("");
+  EXPECT_EQ(first.status, 62);
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST(PipeRun, No87IsEchoedFirstWithoutLeadingBlanks) {
+  const Outcome run = run_quelb("", {{"NO87", "  no coprocessor"}});
+  EXPECT_TRUE(run.out.starts_with("no coprocessor\r\n" + kTitle)) << run.out;
+}
+
+std::string worked_example(const std::string& answer) {
+  return "3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\r" + answer + "\r";
+}
+
+TEST(PipeRun, AnswersThatDeclineThePrintedCopyNeverOpenThePrinter) {
+  for (const std::string answer : {"N", "  N  ", "\"N\""}) {
+    SCOPED_TRACE(answer);
+    const Outcome run = run_quelb(worked_example(answer));
+    EXPECT_EQ(run.status, 0) << run.out;
+  }
+}
+
+TEST(PipeRun, PrinterFaultsFollowTheCompleteScreenBlock) {
+  char dir_template[] = "/tmp/quelb-printer-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  const std::string regular = dir + "/file";
+  close(open(regular.c_str(), O_CREAT | O_WRONLY, 0644));
+  struct Case {
+    const char* answer;
+    std::string device;
+    const char* message;
+    int status;
+  } cases[] = {
+      {"S", "/dev/full", "Out of paper", 27},
+      {"n", dir + "/missing", "Device unavailable", 68},
+      {"", regular, "Device unavailable", 68},
+      {"NAO", dir, "Device unavailable", 68},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    const Outcome run = run_quelb(worked_example(c.answer), {{"QUELB_PRINTER", c.device}});
+    const std::string block = kReport + kQuestion + c.answer + "\r\n";
+    const std::size_t at = run.out.find(block);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_TRUE(
+        std::regex_match(run.out.substr(at + block.size()), std::regex(report_pattern(c.message))))
+        << run.out;
+    EXPECT_EQ(run.status, c.status);
+  }
+  unlink(regular.c_str());
+  rmdir(dir.c_str());
+}
+
+TEST(PipeRun, ThePrintedCopyIsTheThreeLinesWithCrLf) {
+  char dir_template[] = "/tmp/quelb-fifo-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string fifo = std::string(dir_template) + "/lp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string printed;
+  // A spooler reading the FIFO; opened read-write so that it is there before the program
+  // opens its end, and read until the program's end has gone.
+  const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Outcome run = run_quelb(worked_example("S"), {{"QUELB_PRINTER", fifo}});
+  char buf[512];
+  for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;)
+    printed.append(buf, n);
+  close(reader);
+  unlink(fifo.c_str());
+  rmdir(dir_template);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, kTitle + kChannel + kProfile + kReport + kQuestion + "S\r\n");
+  EXPECT_EQ(printed,
+            "     VEL MEDIA   ALFA    BETA\r\n"
+            "       (m/s)\r\n"
+            "        1.58     1.14    1.05  \r\n");
+}
+
+}  // namespace
