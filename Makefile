@@ -1,26 +1,42 @@
-# Front end to the CMake build. `make` builds build/quelb, `make run` starts it,
-# `make test` builds and runs every test.
+# Front end to the CMake build. `make` builds build/quelb, `make run` starts it, `make test`
+# builds and runs every test, once as built and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-asan/).
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test clean format
+.PHONY: all build asan-build run test unit-test asan-test clean format
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD)
 
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) -DQUELB_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
+
+asan-build: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/quelb
 
-test: build
+test: unit-test asan-test
+
+unit-test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Any sanitizer report fails the test that caused it; leaks are reported at each exit.
+asan-test: asan-build
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
