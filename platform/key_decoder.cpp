@@ -173,12 +173,10 @@ void KeyDecoder::clear() {
 
 Key KeyDecoder::control(std::uint8_t b) const {
   if (b == 0) return Key::special(KeyName::kCtrl2);
-  if (b == 8 || b == 127) {
-    // Terminals send 127 or 8 for Backspace and the other one for Ctrl+Backspace; the erase
-    // character says which is which. Without a usable one both are Backspace.
-    if ((erase_ == 8 || erase_ == 127) && b != erase_) return Key::character(127);
-    return Key::character(8);
-  }
+  // Terminals send 127 or 8 for Backspace, and 8 is also Ctrl+H: both erase the character before
+  // the cursor. Ctrl+Backspace as the character 127 comes only from a sequence that names the
+  // modifier.
+  if (b == 8 || b == 127) return Key::character(8);
   return Key::character(b);
 }
 

@@ -27,9 +27,8 @@ namespace platform {
 class KeyDecoder {
  public:
   // utf8: the terminal sends UTF-8; otherwise a byte from 128 up is the ISO 8859-1 character of
-  // that code. erase: the terminal's erase character (VERASE): the one of 8 and 127 that is it
-  // is Backspace, the other one is Ctrl+Backspace.
-  KeyDecoder(bool utf8, std::uint8_t erase) : utf8_(utf8), erase_(erase) {}
+  // that code.
+  explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
 
   void feed(std::uint8_t byte);
   void feed(std::string_view bytes) {
@@ -65,7 +64,6 @@ class KeyDecoder {
   console::Key by_code(int c, std::uint8_t mods) const;
 
   bool utf8_;
-  std::uint8_t erase_;
   State state_ = State::kGround;
   // An Esc came first: the next key is with Alt (or, if no sequence follows, it was Esc).
   bool alt_ = false;

@@ -377,7 +377,7 @@ class TerminalKeyboard : public console::Keyboard {
 };
 
 struct Terminal::Impl {
-  Impl(int in, int out, RenderOptions options, std::uint8_t erase);
+  Impl(int in, int out, RenderOptions options);
   void refresh(console::Screen& screen);
   void on_resize();
   std::optional<console::Key> read_key();
@@ -413,12 +413,12 @@ void TerminalKeyboard::discard_waiting() {
   t_.discard_waiting();
 }
 
-Terminal::Impl::Impl(int in, int out, RenderOptions options, std::uint8_t erase)
+Terminal::Impl::Impl(int in, int out, RenderOptions options)
     : in_fd(in),
       out_fd(out),
       sink(out),
       renderer(sink, options, query_size(out)),
-      decoder(options.utf8, erase) {}
+      decoder(options.utf8) {}
 
 void Terminal::Impl::refresh(console::Screen& screen) {
   if (take_resize()) renderer.resize(query_size(out_fd));
@@ -497,9 +497,8 @@ std::unique_ptr<Terminal> Terminal::open(int in_fd, int out_fd) {
   termios in_modes{};
   const bool in_tty = keys_here && isatty(in_fd) == 1 && tcgetattr(in_fd, &in_modes) == 0;
   const bool shared = in_tty && same_device(in_fd, out_fd);
-  const std::uint8_t erase = in_tty ? in_modes.c_cc[VERASE] : 127;
 
-  auto impl = std::make_unique<Impl>(in_fd, out_fd, options_from_environment(), erase);
+  auto impl = std::make_unique<Impl>(in_fd, out_fd, options_from_environment());
   impl->mode_fd[0] = out_fd;
   impl->modes[0] = out_modes;
   impl->modes_count = 1;

@@ -32,9 +32,8 @@ std::vector<Key> drain(KeyDecoder& d) {
   return keys;
 }
 
-std::vector<Key> decode(std::string_view bytes, bool then_timeout = false, bool utf8 = true,
-                        std::uint8_t erase = 127) {
-  KeyDecoder d(utf8, erase);
+std::vector<Key> decode(std::string_view bytes, bool then_timeout = false, bool utf8 = true) {
+  KeyDecoder d(utf8);
   d.feed(bytes);
   if (then_timeout) d.timeout();
   return drain(d);
@@ -145,22 +144,12 @@ TEST(KeyDecoder, ControlKeysAltAndTextAfterASequence) {
   });
 }
 
-TEST(KeyDecoder, BackspaceAndCtrlBackspaceFollowTheEraseCharacter) {
-  struct EraseCase {
-    std::uint8_t erase;
-    std::uint8_t byte;
-    std::uint8_t code;
-  } cases[] = {
-      {127, 127, 8},             // Backspace sends the erase character 127
-      {127, 8, 127},             // so 8 is Ctrl+Backspace
-      {8, 8, 8},                 // a terminal whose Backspace sends 8
-      {8, 127, 127}, {0, 8, 8},  // no erase character: both are Backspace
-      {0, 127, 8},
-  };
-  for (const EraseCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "erase " << int(c.erase) << " byte " << int(c.byte));
-    EXPECT_EQ(decode(std::string(1, static_cast<char>(c.byte)), false, true, c.erase),
-              std::vector<Key>{Key::character(c.code)});
+TEST(KeyDecoder, BothBackspaceBytesAreBackspace) {
+  // 127 is what most terminals send for Backspace; 8 is Ctrl+H or a terminal whose Backspace
+  // sends it. Both erase the character before the cursor.
+  for (const char* bytes : {"\x7f", "\x08"}) {
+    SCOPED_TRACE(int(bytes[0]));
+    EXPECT_EQ(decode(bytes), std::vector<Key>{Key::character(8)});
   }
 }
 
@@ -207,7 +196,7 @@ TEST(KeyDecoder, TimeoutCompletesWhatIsHeld) {
 }
 
 TEST(KeyDecoder, PendingOnlyWhileASequenceMayGoOn) {
-  KeyDecoder d(true, 127);
+  KeyDecoder d(true);
   d.feed("\x1b");
   EXPECT_TRUE(d.pending());
   EXPECT_FALSE(d.has_key());
@@ -248,7 +237,7 @@ TEST(KeyDecoder, RandomBytesAlwaysComeOutAsKeys) {
   const std::string alphabet =
       "\x1b[O;0123456789~^$@ABCDFHPQRSZabcdu\x7f\x08\r\xc3\xa9\xe2\x80\xff";
   for (int round = 0; round < 2000; ++round) {
-    KeyDecoder d(round % 2 == 0, 127);
+    KeyDecoder d(round % 2 == 0);
     const int length = 1 + static_cast<int>(rng() % 12);
     std::string bytes;
     for (int i = 0; i < length; ++i)
