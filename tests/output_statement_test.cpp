@@ -109,6 +109,15 @@ TEST_F(ScreenStatement, TheStatementEndReturnsToTheScreenAndDropsTheTemplate) {
   EXPECT_EQ(screen.row_text(3), padded(" 1.25"));
 }
 
+TEST_F(ScreenStatement, TemplateOutputIsNotMovedByTheLineFitRule) {
+  out.print_text(std::string(77, 'x'), kMore);
+  out.set_template("##.##");
+  out.print_number(1.5f, kEnd);  // " 1.50" starts in column 78; only the screen's wrap breaks it
+  EXPECT_EQ(screen.row_text(1), std::string(77, 'x') + " 1.");
+  EXPECT_EQ(screen.row_text(2), padded("50"));
+  EXPECT_EQ(screen.cursor_row(), 3);
+}
+
 TEST_F(ScreenStatement, AbandonDropsTheSelectionWithoutALineEnd) {
   RecordingDestination other;
   out.select(other);
