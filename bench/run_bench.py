@@ -209,6 +209,8 @@ def main():
         all_ok = all_ok and ok
         print(f"   {action:32}{len(q):>6}{qw:>7}{len(r):>9}{rw:>7}  {shown(q)}"
               f"{'' if ok else '   MISSED'}")
+    print("   note: quelb keeps autowrap off (writing the last column never scrolls), so the burst's"
+          " 2 row crossings cost CR LF each; readline's 200 rely on autowrap")
     print(f"   target (no action dearer than readline's; burst in groups): "
           f"{'met' if all_ok else 'MISSED'}")
 
