@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all build asan-build run test unit-test asan-test clean format
+.PHONY: all build asan-build run test unit-test asan-test clean format bench
 
 all: build
 
@@ -34,6 +34,16 @@ asan-test: asan-build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Speed and terminal traffic against baselines run beside the program (not part of make test):
+# whole piped runs, bytes per keystroke on a pseudo-terminal against readline, and the number
+# services under Google Benchmark. In build-bench/.
+BENCH_BUILD ?= build-bench
+
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DQUELB_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quelb bench_baseline bench_runner quelb_microbench
+	python3 bench/run_bench.py $(BENCH_BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -138,25 +138,56 @@ std::string Renderer::draw(const Screen& screen, int scrolls, int beeps) {
     scroll(out, scrolls);
   }
   for (int row = 1; row <= visible_rows(); ++row) {
-    for (int col = 1; col <= visible_cols(); ++col) {
-      const Cell& cell = screen.cell(row, col);
-      if (cell == shown(row, col)) continue;
-      // Between the cursor and this cell all cells are unchanged: rewriting them may be
-      // shorter than moving over them.
-      std::string step = move(row, col);
-      if (row_ == row && col_ != 0 && col_ < col) {
-        std::string again;
-        for (int c = col_; c < col && again.size() <= step.size(); ++c)
-          append_glyph(again, shown(row, c).code);
-        if (again.size() <= step.size()) step = again;
-      }
-      out += step;
-      write_cell(out, row, col, cell);
+    const int tail = blank_tail(screen, row);
+    draw_cells(out, screen, row, 1, tail - 1);
+    if (tail > visible_cols()) continue;
+    // The row ends in blanks where the terminal still shows something: erasing to the end of
+    // the line may be shorter than writing the blanks.
+    const std::string erase = move(row, tail) + "\x1b[K";
+    std::string cells;
+    draw_cells(cells, screen, row, tail, visible_cols());
+    if (erase.size() < cells.size()) {
+      // Writing the cells has already marked them as shown; only the cursor differs.
+      for (int col = tail; col <= visible_cols(); ++col)
+        shown(row, col) = Cell{};
+      row_ = row;
+      col_ = tail;
+      out += erase;
+    } else {
+      out += cells;
     }
   }
   out.append(std::min(beeps, kMaxBells), '\a');
   if (screen.cursor_shape() != CursorShape::kHidden) show_cursor(out, screen);
   return out;
+}
+
+void Renderer::draw_cells(std::string& out, const Screen& screen, int row, int from, int to) {
+  for (int col = from; col <= to; ++col) {
+    const Cell& cell = screen.cell(row, col);
+    if (cell == shown(row, col)) continue;
+    // Between the cursor and this cell all cells are unchanged: rewriting them may be
+    // shorter than moving over them.
+    std::string step = move(row, col);
+    if (row_ == row && col_ != 0 && col_ < col) {
+      std::string again;
+      for (int c = col_; c < col && again.size() <= step.size(); ++c)
+        append_glyph(again, shown(row, c).code);
+      if (again.size() <= step.size()) step = again;
+    }
+    out += step;
+    write_cell(out, row, col, cell);
+  }
+}
+
+int Renderer::blank_tail(const Screen& screen, int row) {
+  int tail = visible_cols() + 1;
+  while (tail > 1 && screen.cell(row, tail - 1) == Cell{})
+    --tail;
+  // Blanks the terminal already shows at the start of the tail are left alone.
+  while (tail <= visible_cols() && shown(row, tail) == Cell{})
+    ++tail;
+  return tail;
 }
 
 void Renderer::scroll(std::string& out, int scrolls) {

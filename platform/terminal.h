@@ -18,6 +18,8 @@
 //   ESC [ n A / B      cursor up / down n rows (the n is left out when it is 1)
 //   ESC [ n C / D      cursor right / left n columns (likewise)
 //   ESC [ n G          cursor to column n
+//   ESC [ K            erase from the cursor to the end of the line (to blanks of the normal
+//                      attributes), where that is shorter than writing the blanks
 //   CR                 cursor to column 1
 //   LF                 cursor down one row; at the bottom of the scroll region the region
 //                      scrolls up one row: the output area's scroll, never a repaint
@@ -91,6 +93,11 @@ class Renderer {
 
   std::string draw(const console::Screen& screen, int scrolls, int beeps);
   void scroll(std::string& out, int scrolls);
+  // Writes the cells of `row` from column `from` to `to` that differ from what is shown.
+  void draw_cells(std::string& out, const console::Screen& screen, int row, int from, int to);
+  // The first column, among the blanks that end `row` in the grid, where the terminal shows
+  // something other than a blank; past the last visible column when there is none.
+  int blank_tail(const console::Screen& screen, int row);
   void write_cell(std::string& out, int row, int col, console::Cell cell);
   void append_glyph(std::string& out, std::uint8_t code) const;
   void show_cursor(std::string& out, const console::Screen& screen);

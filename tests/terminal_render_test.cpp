@@ -175,6 +175,9 @@ class VirtualTerminal {
       go(row, col - arg(0, 1));
     } else if (final == 'G') {
       go(row, arg(0, 1));
+    } else if (whole == "K") {
+      for (int c = col; c <= cols_; ++c)
+        at(row, c) = " ";
     } else {
       ADD_FAILURE() << "unknown sequence " << whole;
     }
@@ -286,6 +289,25 @@ TEST_F(RendererTest, ShortGapsAreRewrittenLongOnesSkipped) {
   // CR to column 1; the unchanged B costs 1 byte against 3 for ESC[C; the five cells D-H cost 5
   // against 4 for ESC[5C.
   EXPECT_EQ(refresh(), "\raBc\x1b[5Ci");
+}
+
+TEST_F(RendererTest, ABlankEndOfRowIsErasedWhenThatIsShorter) {
+  refresh();
+  put_text(screen, "N=? abcdefghij");
+  refresh();
+  // The answer erased, the cursor at 1,15: ESC[5G (shorter than ESC[10D) and ten blanks cost
+  // 14 bytes, ESC[5G and ESC[K 7. The prompt's own blank at column 4 is left alone.
+  for (int col = 5; col <= 14; ++col)
+    screen.put_cell(1, col, ' ');
+  screen.set_cursor(1, 5);
+  EXPECT_EQ(refresh(), "\x1b[5G\x1b[K");
+  // One shown cell in a blank end: its blank after a BS is 2 bytes, BS and ESC[K 4. The cursor
+  // is hidden, so it stays after the blank.
+  put_text(screen, "ab");
+  refresh();
+  screen.put_cell(1, 6, ' ');
+  screen.set_cursor(1, 6);
+  EXPECT_EQ(refresh(), "\b ");
 }
 
 TEST_F(RendererTest, AScrollIsTheTerminalsOwnLineFeed) {

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""The benchmark behind `make bench`: python3 bench/run_bench.py BUILD_DIR.
+
+1. Whole piped runs of the worked example, interleaved with a baseline C program that reads the
+   same input and writes as many bytes: median wall-time ratio and each one's peak RSS.
+2. Bytes written back per keystroke on a pseudo-terminal (TERM=xterm, 80x25, UTF-8), the same
+   actions on the same line beside readline 8.2 (bash's read -e), in the same run.
+3. The number services under Google Benchmark, each as a ratio of its C library baseline.
+Ends with a summary table; prints figures, asserts nothing.
+"""
+
+import fcntl
+import json
+import os
+import pty
+import select
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+WORKED_EXAMPLE = b"3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\rN\r"
+RUNS = 41
+ROWS, COLS = 25, 80
+QUIET_S = 0.25  # the program's lone-Esc wait is 50 ms; readline's is 500 ms, see below
+BURST = (b"0123456789" * 20)[:200]
+
+ESC, LEFT, END, INSERT, BACKSPACE, CTRL_U = b"\x1b", b"\x1b[D", b"\x1b[F", b"\x1b[2~", b"\x7f", b"\x15"
+
+
+# ---- 1. Whole piped runs ----------------------------------------------------------------------
+
+def whole_runs(build):
+    """RUNS interleaved pairs through bench_runner (see runner.c for why a C runner)."""
+    quelb = os.path.join(build, "quelb")
+    size = len(subprocess.run([quelb], input=WORKED_EXAMPLE, capture_output=True,
+                              start_new_session=True, check=True).stdout)
+    with tempfile.NamedTemporaryFile(suffix=".keys") as keys:
+        keys.write(WORKED_EXAMPLE)
+        keys.flush()
+        out = subprocess.run([os.path.join(build, "bench_runner"), str(RUNS + 1), keys.name,
+                              quelb, "--", os.path.join(build, "bench_baseline"), str(size)],
+                             check=True, capture_output=True, text=True).stdout
+    # The first pair only brings both programs into the page cache.
+    rows = [[int(x) for x in line.split()] for line in out.splitlines()][1:]
+    if any(r[1] != size or r[4] != size for r in rows):
+        sys.exit("a run wrote an unexpected number of bytes")
+    return {
+        "bytes": size,
+        "ratio": statistics.median(r[0] / r[3] for r in rows),
+        "quelb_ms": statistics.median(r[0] for r in rows) / 1e6,
+        "base_ms": statistics.median(r[3] for r in rows) / 1e6,
+        "quelb_rss_kib": max(r[2] for r in rows),
+        "base_rss_kib": max(r[5] for r in rows),
+    }
+
+
+# ---- 2. Bytes per keystroke on a pseudo-terminal ----------------------------------------------
+
+class PtyChild:
+    def __init__(self, argv, env):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+            os.execve(argv[0], argv, env)
+        self.settle()
+
+    def settle(self, limit_s=10.0):
+        """Everything written until QUIET_S passes with nothing more."""
+        out = bytearray()
+        deadline = time.monotonic() + limit_s
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], QUIET_S)
+            if not ready:
+                break
+            try:
+                chunk = os.read(self.fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            out += chunk
+        return bytes(out)
+
+    def write_calls(self):
+        with open(f"/proc/{self.pid}/io") as f:
+            for line in f:
+                if line.startswith("syscw:"):
+                    return int(line.split()[1])
+        return -1
+
+    def send(self, keys):
+        """Sends keys in one write; returns (bytes written back, write calls made)."""
+        before = self.write_calls()
+        os.write(self.fd, keys)
+        out = self.settle()
+        return out, self.write_calls() - before
+
+    def close(self):
+        os.kill(self.pid, signal.SIGKILL)
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def keystroke_session(argv, env, erase_line, to_insert_mode, insert_slow_s=0.0):
+    """The same actions on one answer line; returns {action: (bytes, write calls)}."""
+    child = PtyChild(argv, env)
+    got = {}
+
+    def measure(name, keys):
+        got[name] = child.send(keys)
+
+    child.send(b"abcdefghij")
+    measure("Esc / erase 10-char line", erase_line)
+    measure("200-char burst", BURST)
+    child.send(erase_line)
+    child.send(b"abcdefghij")
+    measure("Left", LEFT)
+    measure("End", END)
+    measure("append at end (overwrite)", b"k")
+    for _ in range(5):
+        child.send(LEFT)
+    if to_insert_mode:
+        child.send(to_insert_mode)
+    measure("insert, 5 chars to its right", b"X")
+    measure("Backspace in the middle", BACKSPACE)
+    child.close()
+    return got
+
+
+def keystrokes(build):
+    env = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "LANG": "C.UTF-8", "HOME": "/nonexistent"}
+    ours = keystroke_session([os.path.join(build, "quelb")], env, ESC, INSERT)
+    with tempfile.NamedTemporaryFile("w", suffix=".inputrc", delete=False) as rc:
+        # readline's Esc is a prefix key; the comparable action is erasing the whole line.
+        rc.write('"\\C-u": kill-whole-line\n')
+    try:
+        rl_env = dict(env, INPUTRC=rc.name)
+        theirs = keystroke_session(
+            ["/bin/bash", "--norc", "--noprofile", "-c", 'read -e -p "N=? " answer'],
+            rl_env, CTRL_U, None)
+    finally:
+        os.unlink(rc.name)
+    return ours, theirs
+
+
+# ---- 3. The number services -------------------------------------------------------------------
+
+PAIRS = [
+    ("list_form", "BM_list_form", "BM_list_form_baseline_snprintf", "snprintf %.7g"),
+    ("layout_number ####.##", "BM_layout_number", "BM_layout_number_baseline_snprintf",
+     "snprintf %7.2f"),
+    ("scan_number", "BM_scan_number", "BM_scan_number_baseline_strtof", "strtof"),
+    ("power", "BM_power", "BM_power_baseline_powl", "powl"),
+]
+
+
+def services(build):
+    out = subprocess.run([os.path.join(build, "quelb_microbench"), "--benchmark_format=json",
+                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+                          "--benchmark_min_time=0.1"],
+                         check=True, capture_output=True, text=True).stdout
+    medians = {b["run_name"]: b["cpu_time"] for b in json.loads(out)["benchmarks"]
+               if b.get("aggregate_name") == "median"}
+    return [(label, medians[ours], medians[base], base_label, medians[ours] / medians[base])
+            for label, ours, base, base_label in PAIRS]
+
+
+# ---- Summary ----------------------------------------------------------------------------------
+
+def shown(data):
+    text = data.decode("latin-1").encode("unicode_escape").decode()
+    return text if len(text) <= 44 else text[:41] + "..."
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build-bench"
+    print(f"cores (nproc): {os.cpu_count()}")
+
+    runs = whole_runs(build)
+    ours, theirs = keystrokes(build)
+    micro = services(build)
+
+    print(f"\n1. Whole piped run of the worked example, {RUNS} interleaved pairs, "
+          f"{runs['bytes']} bytes out each")
+    print(f"   {'':24}{'median ms':>10}{'peak RSS':>12}")
+    print(f"   {'quelb':24}{runs['quelb_ms']:>10.3f}{runs['quelb_rss_kib']/1024:>9.2f} MB")
+    print(f"   {'baseline C program':24}{runs['base_ms']:>10.3f}{runs['base_rss_kib']/1024:>9.2f} MB")
+    ok_time = runs["ratio"] <= 1.5
+    ok_rss = runs["quelb_rss_kib"] <= 4096
+    print(f"   median ratio of wall time: {runs['ratio']:.2f}  (target <= 1.5: "
+          f"{'met' if ok_time else 'MISSED'}); peak RSS target <= 4 MB: "
+          f"{'met' if ok_rss else 'MISSED'}")
+
+    print("\n2. Bytes written back per keystroke, pty 80x25, TERM=xterm, UTF-8 "
+          "(readline: bash 5.2 read -e; Esc compared with kill-whole-line on C-u)")
+    print(f"   {'action':32}{'quelb':>6}{'writes':>7}{'readline':>9}{'writes':>7}  quelb bytes")
+    all_ok = True
+    for action in ours:
+        q, qw = ours[action]
+        r, rw = theirs[action]
+        ok = len(q) <= len(r)
+        if action == "200-char burst":
+            ok = ok and qw < len(BURST)
+        all_ok = all_ok and ok
+        print(f"   {action:32}{len(q):>6}{qw:>7}{len(r):>9}{rw:>7}  {shown(q)}"
+              f"{'' if ok else '   MISSED'}")
+    print("   note: quelb keeps autowrap off (writing the last column never scrolls), so the burst's"
+          " 2 row crossings cost CR LF each; readline's 200 rely on autowrap")
+    print(f"   target (no action dearer than readline's; burst in groups): "
+          f"{'met' if all_ok else 'MISSED'}")
+
+    print("\n3. Number services, Google Benchmark median CPU time per 8 or 16 calls")
+    print(f"   {'service':24}{'ns':>9}  {'baseline':16}{'ns':>9}{'ratio':>8}")
+    for label, ns, base_ns, base_label, ratio in micro:
+        print(f"   {label:24}{ns:>9.1f}  {base_label:16}{base_ns:>9.1f}{ratio:>8.2f}"
+              f"{'' if ratio <= 3 else '   MISSED (target <= 3)'}")
+
+
+if __name__ == "__main__":
+    main()
