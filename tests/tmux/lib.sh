@@ -93,3 +93,28 @@ finish() {
   echo "ok"
   exit 0
 }
+
+# The pane's terminal settings, read from outside while a program runs in it.
+pane_stty() { stty -g -F "$(tm display-message -p -t t '#{pane_tty}')"; }
+
+# Clears the pane and types a command line that saves the terminal's settings before and after
+# the command $1 and shows its exit status as "status-$2=N".
+run_tagged() {
+  type_text "clear; stty -g > $WORK/before-$2; $1; echo status-$2=\$?; stty -g > $WORK/after-$2"
+  keys Enter
+}
+
+# Waits for the end of the run tagged $1 with exit status $2 (shown where the program left the
+# cursor: after a signal that may be the middle of a row), then checks that the terminal is as
+# it was found: the same settings, the modes of a plain shell, and a shell line that echoes and
+# takes an edit.
+expect_restored() {
+  local tag=$1 status=$2
+  wait_for "status-$tag=$status\$" || return
+  wait_for '^\$$' || return
+  for _ in $(seq 1 40); do [ -s "$WORK/after-$tag" ] && break; sleep 0.05; done
+  expect_eq "$tag: stty settings" "$(cat "$WORK/before-$tag")" "$(cat "$WORK/after-$tag")"
+  expect_eq "$tag: terminal modes" "wrap=1 cursor=1 region=0-24" "$(flags)"
+  type_text "echo $tag-abc"; keys BSpace; type_text "d"; keys Enter
+  wait_for "^$tag-abd\$"
+}

@@ -1,0 +1,180 @@
+// A printer that fails while the copy is being printed: what was sent before the fault arrives
+// once and in order, the fault is reported at once with its own error number, and the run ends
+// with that number instead of trying the byte again.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  int status = -1;
+};
+
+// Runs the program in a session of its own with the worked example answered "S", printing on
+// `printer`; `pid` receives its process id as soon as it runs.
+Outcome run_printing(const std::string& printer, std::promise<pid_t>& pid) {
+  signal(SIGPIPE, SIG_IGN);
+  int out_pipe[2];
+  int in_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    close(in_pipe[0]);
+    close(in_pipe[1]);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    unsetenv("NO87");
+    setenv("QUELB_PRINTER", printer.c_str(), 1);
+    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  pid.set_value(child);
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  const std::string answers = "3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\rS\r";
+  [[maybe_unused]] const ssize_t n = write(in_pipe[1], answers.data(), answers.size());
+  close(in_pipe[1]);
+  Outcome run;
+  char buf[4096];
+  for (ssize_t got; (got = read(out_pipe[0], buf, sizeof buf)) > 0;)
+    run.out.append(buf, static_cast<std::size_t>(got));
+  close(out_pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+// Polls `done` until it holds; gives up (false) after a limit no healthy run comes near.
+template <typename F>
+bool eventually(F done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+const std::string kCopy =
+    "     VEL MEDIA   ALFA    BETA\r\n"
+    "       (m/s)\r\n"
+    "        1.58     1.14    1.05  \r\n";
+
+// The screen's copy of the result and the answer, then the fault's report and nothing else.
+void expect_report_after_the_answer(const Outcome& run, const std::string& message) {
+  const std::string answered =
+      "        1.58     1.14    1.05  \r\nDESEJA IMPRIMIR O RESULTADO (S/N)?? S\r\n";
+  const std::size_t at = run.out.find(answered);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_TRUE(std::regex_match(
+      run.out.substr(at + answered.size()),
+      std::regex("\r\n" + message + " in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << run.out;
+}
+
+// A spooler that leaves after k bytes. The FIFO is cut down to one page and filled but for k
+// bytes, so the program's first k single-byte writes fill it and the next one waits; the bytes
+// are copied out with tee() (which leaves them in place, so the writer stays blocked) and the
+// reader then closes: the waiting write fails with EPIPE, a Device I/O error.
+TEST(PrinterFault, ASpoolerLeavingMidLineEndsWithDeviceIoError) {
+  const long page = sysconf(_SC_PAGESIZE);
+  // k = 1 and 20: inside the first line; 30: between its CR and LF; 50: inside the last line;
+  // 77: all of the 78 but the final LF.
+  for (const int k : {1, 20, 30, 50, 77}) {
+    SCOPED_TRACE(k);
+    char dir[] = "/tmp/quelb-spool-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/lp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    if (fcntl(reader, F_SETPIPE_SZ, page) != page) GTEST_SKIP() << "no one-page FIFO here";
+    const std::string filler(static_cast<std::size_t>(page - k), '#');
+    ASSERT_EQ(write(reader, filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+
+    std::promise<pid_t> pid;
+    auto run = std::async(std::launch::async, [&] { return run_printing(fifo, pid); });
+    pid.get_future().wait();
+    const bool filled = eventually([&] {
+      int queued = 0;
+      return ioctl(reader, FIONREAD, &queued) == 0 && queued == page;
+    });
+    int copy[2];
+    ASSERT_EQ(pipe2(copy, O_CLOEXEC), 0);
+    const ssize_t copied = tee(reader, copy[1], static_cast<std::size_t>(page), SPLICE_F_NONBLOCK);
+    close(reader);
+    const Outcome outcome = run.get();
+    std::string received(static_cast<std::size_t>(std::max<ssize_t>(copied, 0)), '\0');
+    if (copied > 0) {
+      ASSERT_EQ(read(copy[0], received.data(), received.size()), copied);
+    }
+    close(copy[0]);
+    close(copy[1]);
+    unlink(fifo.c_str());
+    rmdir(dir);
+
+    ASSERT_TRUE(filled) << outcome.out;
+    EXPECT_EQ(received, filler + kCopy.substr(0, static_cast<std::size_t>(k)));
+    expect_report_after_the_answer(outcome, "Device I/O error");
+    EXPECT_EQ(outcome.status, 57);
+  }
+}
+
+// Whether a process is inside write(), from /proc.
+bool blocked_in_write(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return number == SYS_write;
+}
+
+// A printer on a line that hangs up: the line is stopped before the program opens it, so the
+// first byte waits; the master side then closes, and the waiting write fails with EIO, which a
+// terminal line reports as a Device fault.
+TEST(PrinterFault, ALineHangingUpUnderAWaitingByteEndsWithDeviceFault) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave_path = ptsname(master);
+  const int slave = open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  ASSERT_EQ(tcflow(slave, TCOOFF), 0);
+
+  std::promise<pid_t> pid;
+  auto run = std::async(std::launch::async, [&] { return run_printing(slave_path, pid); });
+  const pid_t child = pid.get_future().get();
+  // The program's own writes to the screen's pipe never wait, so a write it is blocked in is
+  // the printer's.
+  const bool waiting = eventually([&] { return blocked_in_write(child); });
+  close(slave);
+  close(master);
+  const Outcome outcome = run.get();
+  if (!waiting) GTEST_SKIP() << "cannot see the program's system calls here";
+  expect_report_after_the_answer(outcome, "Device fault");
+  EXPECT_EQ(outcome.status, 25);
+}
+
+}  // namespace
