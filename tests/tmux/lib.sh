@@ -14,7 +14,8 @@ tm() { tmux -S "$SOCKET" "$@"; }
 
 cleanup() {
   tm kill-server 2>/dev/null
-  rm -rf "$WORK"
+  # The pane's recorder may still be writing its last bytes when the server has gone.
+  rm -rf "$WORK" 2>/dev/null || { sleep 0.3; rm -rf "$WORK"; }
 }
 trap cleanup EXIT
 
