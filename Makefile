@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all build asan-build run test unit-test asan-test clean format bench
+.PHONY: all build asan-build run test unit-test asan-test bench fuzz clean format
 
 all: build
 
@@ -45,8 +45,13 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quelb bench_baseline bench_runner quelb_microbench
 	python3 bench/run_bench.py $(BENCH_BUILD)
 
+# libFuzzer targets, built with clang in build-fuzz/ and run FUZZ_SECONDS each (fuzz/run.sh).
+FUZZ_SECONDS ?= 60
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -1,0 +1,51 @@
+// The key decoder on any byte stream, with pauses (timeouts) anywhere in it: every key that
+// comes out is one the line editor can be handed, and a pause leaves nothing held.
+//
+// Input: the first byte's low bit chooses UTF-8; after it the byte 0xFE followed by another
+// 0xFE feeds 0xFE, and 0xFE followed by anything else is a pause before that byte.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/key.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/key_decoder.h"
+
+namespace {
+
+constexpr std::uint8_t kPause = 0xFE;
+
+void drain(platform::KeyDecoder& decoder) {
+  while (decoder.has_key()) {
+    const std::optional<console::Key> key = decoder.next();
+    FUZZ_CHECK(key.has_value());
+    FUZZ_CHECK(key->name <= console::KeyName::kOther);
+    FUZZ_CHECK((key->mods & ~(console::kShift | console::kCtrl | console::kAlt)) == 0);
+    if (key->name != console::KeyName::kChar) FUZZ_CHECK(key->code == 0);
+  }
+  FUZZ_CHECK(!decoder.next().has_value());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  platform::KeyDecoder decoder((data[0] & 1) != 0);
+  for (std::size_t i = 1; i < size; ++i) {
+    if (data[i] == kPause && i + 1 < size && data[i + 1] != kPause) {
+      decoder.timeout();
+      FUZZ_CHECK(!decoder.pending());
+      drain(decoder);
+      continue;
+    }
+    if (data[i] == kPause && i + 1 < size) ++i;
+    decoder.feed(data[i]);
+    drain(decoder);
+  }
+  decoder.timeout();
+  FUZZ_CHECK(!decoder.pending());
+  drain(decoder);
+  decoder.clear();
+  FUZZ_CHECK(!decoder.has_key() && !decoder.pending());
+  return 0;
+}
