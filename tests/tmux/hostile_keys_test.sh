@@ -39,7 +39,7 @@ perl -e '
   local $/; my $s = <STDIN>;
   $s =~ /M42K\r\n(.*)E25Z/s or do { print "markers not found\n"; exit 1 };
   $s = $1;
-  $s =~ s/\e\[(?:m|\?7[lh]|1;\d+r|r|H|2J|\d+(?:;\d+)?H|\d*[ABCDG]|\?25[lh]|[0-6] q|\?[024]c)//g;
+  $s =~ s/\e\[(?:m|\?7[lh]|1;\d+r|r|H|2J|K|\d+(?:;\d+)?H|\d*[ABCDG]|\?25[lh]|[0-6] q|\?[024]c)//g;
   $s =~ s/[\r\n\x08\x07]//g;
   utf8::decode($s) or do { print "not UTF-8\n"; exit 1 };
   if ($s =~ /([\x00-\x1f\x7f-\x9f])/) {
