@@ -1,85 +1,20 @@
 // Hostile bytes on standard input: whatever comes through the pipe, the program ends by itself
 // with a normal end, the break or a numbered error, never with a signal and never by hanging.
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <regex>
 #include <string>
-#include <thread>
+
+#include "tests/program_run.h"
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  bool exited = false;  // ended through exit(), not by a signal or the watchdog
-  int status = -1;
-  bool hung = false;
-};
-
-// A run that outlives this is hung and is killed; no run in a healthy build comes near it.
-constexpr auto kWatchdog = std::chrono::seconds(60);
-
-// Runs the program in a session of its own (no controlling terminal) with `input` on a pipe.
-Outcome run_quelb(const std::string& input) {
-  signal(SIGPIPE, SIG_IGN);  // the program may end before it has read everything
-  int in_pipe[2];
-  int out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    close(in_pipe[0]);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    unsetenv("NO87");
-    setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
-    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  std::thread feeder([fd = in_pipe[1], &input] {
-    std::size_t done = 0;
-    while (done < input.size()) {
-      const ssize_t n = write(fd, input.data() + done, input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    close(fd);
-  });
-  Outcome run;
-  const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
-  char buf[4096];
-  for (;;) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      run.hung = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd p{out_pipe[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    const ssize_t n = read(out_pipe[0], buf, sizeof buf);
-    if (n <= 0) break;
-    run.out.append(buf, static_cast<std::size_t>(n));
-  }
-  close(out_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  feeder.join();
-  run.exited = WIFEXITED(status);
-  run.status = run.exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
+using quelb_test::Outcome;
+using quelb_test::run_quelb;
 
 const std::regex kReportAtEnd(
     "[^]*\r\n[A-Za-z ]+ in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");

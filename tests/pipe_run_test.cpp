@@ -2,68 +2,25 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/program_run.h"
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  int status = -1;
-};
+using quelb_test::Outcome;
 
-// Runs the program with `input` as its standard input and the environment additions in `env`,
-// in a session of its own, so that it has no controlling terminal to draw on.
 Outcome run_quelb(const std::string& input, const std::map<std::string, std::string>& env = {}) {
-  int in_pipe[2];
-  int out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    close(in_pipe[0]);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    unsetenv("NO87");
-    setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
-    for (const auto& [k, v] : env)
-      setenv(k.c_str(), v.c_str(), 1);
-    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  std::thread feeder([fd = in_pipe[1], input] {
-    std::size_t done = 0;
-    while (done < input.size()) {
-      const ssize_t n = write(fd, input.data() + done, input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    close(fd);
-  });
-  Outcome run;
-  char buf[4096];
-  for (ssize_t n; (n = read(out_pipe[0], buf, sizeof buf)) > 0;)
-    run.out.append(buf, n);
-  close(out_pipe[0]);
-  feeder.join();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  quelb_test::RunOptions options;
+  options.env = env;
+  return quelb_test::run_quelb(input, options);
 }
 
 const std::string kTitle =

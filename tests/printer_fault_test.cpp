@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/program_run.h"
+
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -23,47 +25,15 @@
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  int status = -1;
-};
+using quelb_test::Outcome;
 
-// Runs the program in a session of its own with the worked example answered "S", printing on
-// `printer`; `pid` receives its process id as soon as it runs.
+// The worked example answered "S", printing on `printer`; `pid` receives the process id as soon
+// as the program runs.
 Outcome run_printing(const std::string& printer, std::promise<pid_t>& pid) {
-  signal(SIGPIPE, SIG_IGN);
-  int out_pipe[2];
-  int in_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    close(in_pipe[0]);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    unsetenv("NO87");
-    setenv("QUELB_PRINTER", printer.c_str(), 1);
-    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  pid.set_value(child);
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  const std::string answers = "3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\rS\r";
-  [[maybe_unused]] const ssize_t n = write(in_pipe[1], answers.data(), answers.size());
-  close(in_pipe[1]);
-  Outcome run;
-  char buf[4096];
-  for (ssize_t got; (got = read(out_pipe[0], buf, sizeof buf)) > 0;)
-    run.out.append(buf, static_cast<std::size_t>(got));
-  close(out_pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  quelb_test::RunOptions options;
+  options.env = {{"QUELB_PRINTER", printer}};
+  options.started = [&pid](pid_t child) { pid.set_value(child); };
+  return quelb_test::run_quelb("3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\rS\r", options);
 }
 
 // Polls `done` until it holds; gives up (false) after a limit no healthy run comes near.
