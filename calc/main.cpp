@@ -23,12 +23,15 @@ namespace {
 // All of the calculation's numbers live for the whole run.
 calc::Profile profile;
 
-// The terminal the screen is drawn on: standard output when it is one, else the controlling
-// terminal if the process has one. Keys come from it when standard input is that terminal.
+// The terminal the screen is drawn on: standard output when it is one; else the terminal the
+// keys come from, opened again by its own name so that it is known as the same device (its
+// modes are then set once, for keys and screen together); else the controlling terminal if
+// the process has one.
 std::unique_ptr<platform::Terminal> open_terminal(bool stdin_redirected, bool stdout_redirected) {
   const int keys = stdin_redirected ? -1 : 0;
   if (!stdout_redirected) return platform::Terminal::open(keys, 1);
-  int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const char* name = stdin_redirected ? "/dev/tty" : ttyname(0);
+  int tty = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
   if (tty < 0 && !stdin_redirected) tty = 0;
   if (tty < 0) return nullptr;
   return platform::Terminal::open(keys, tty);
