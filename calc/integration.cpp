@@ -11,9 +11,14 @@ using console::power;
 using console::Real;
 
 int slot(Real subscript) {
-  QUELB_SERVICE_ENTRY();
+  // The access itself is the place of a subscript out of range; to_index notes its own call
+  // here for the faults of the conversion.
+  const void* access = __builtin_return_address(0);
   const int index = console::to_index(subscript);
-  if (index < 0 || index >= kSlots) console::raise_error(console::kErrSubscriptOutOfRange);
+  if (index < 0 || index >= kSlots) {
+    console::note_call_site(access);
+    console::raise_error(console::kErrSubscriptOutOfRange);
+  }
   return index;
 }
 

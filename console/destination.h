@@ -3,6 +3,7 @@
 // The statement and the template engine only ever use these operations, so every destination
 // behaves the same way to them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -24,7 +25,10 @@ class Destination {
   // An item at the start of a line never is, and neither is one that fits the rest of the line.
   virtual bool needs_line_end_before(int length) const {
     const int used = columns_used();
-    return used != 0 && length > line_width() - used;
+    // A redirected output never wraps, so its line can be longer than the width: nothing is
+    // left on it then, and still an empty text needs no line end.
+    const int left = std::max(0, line_width() - used);
+    return used != 0 && length > left;
   }
 };
 

@@ -78,6 +78,10 @@ Action special_action(KeyName name, std::uint8_t mods) {
   if (name >= KeyName::kF1 && name <= KeyName::kF12) {
     return mods == kNoMod ? Action::kIgnore : Action::kBeep;
   }
+  // Shift does not change the cursor and editing keys (Shift+Left is Left, Ctrl+Shift+Left is
+  // Ctrl+Left, Shift+Enter is Enter); Shift+Tab is a key of its own.
+  if (name != KeyName::kTab) mods &= static_cast<std::uint8_t>(~kShift);
+  if (name == KeyName::kEnter && mods == kNoMod) return Action::kAccept;
   switch (name) {
     case KeyName::kBreak:
       return Action::kBreak;
@@ -333,17 +337,19 @@ void LineEditor::step_screen_to(std::size_t index) {
 
 void LineEditor::toggle_function_keys() {
   function_keys_shown_ = !function_keys_shown_;
-  std::string row(Screen::kCols, ' ');
+  std::array<std::uint8_t, Screen::kCols> row;
+  row.fill(' ');
   if (function_keys_shown_) {
     // Ten fields of 8 columns: the key number, then its (empty) label and a blank.
     constexpr int kFieldWidth = 8;
     for (int key = 1; key <= 10; ++key) {
-      const std::string number = std::to_string(key);
-      row.replace(static_cast<std::size_t>((key - 1) * kFieldWidth), number.size(), number);
+      const int at = (key - 1) * kFieldWidth;
+      if (key >= 10) row[at] = static_cast<std::uint8_t>('0' + key / 10);
+      row[at + (key >= 10 ? 1 : 0)] = static_cast<std::uint8_t>('0' + key % 10);
     }
   }
   for (int col = 1; col <= Screen::kCols; ++col)
-    screen_.put_cell(Screen::kRows, col, static_cast<std::uint8_t>(row[col - 1]));
+    screen_.put_cell(Screen::kRows, col, row[col - 1]);
 }
 
 }  // namespace console

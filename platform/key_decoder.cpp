@@ -181,8 +181,12 @@ Key KeyDecoder::control(std::uint8_t b) const {
 }
 
 Key KeyDecoder::typed(char32_t c) const {
-  if (const std::optional<std::uint8_t> code = unicode_to_cp437(c)) return Key::character(*code);
-  return Key::special(KeyName::kUnmappable);
+  const std::optional<std::uint8_t> code = unicode_to_cp437(c);
+  // The code page draws glyphs such as the section sign at the codes of the control keys; typed
+  // as a character, such a glyph must not act as Ctrl+U or Enter, so it is refused like a
+  // character the code page lacks.
+  if (!code || *code < 32 || *code == 127) return Key::special(KeyName::kUnmappable);
+  return Key::character(*code);
 }
 
 Key KeyDecoder::by_code(int c, std::uint8_t mods) const {

@@ -158,7 +158,10 @@ TEST(KeyDecoder, Utf8CharactersBecomeCodePageCodes) {
   check({
       {"e acute is 130", "\xc3\xa9", {Key::character(130)}},
       {"full block is 219", "\xe2\x96\x88", {Key::character(219)}},
-      {"white smiling face is 1", "\xe2\x98\xba", {Key::character(1)}},
+      // Glyphs the code page draws at the control codes would act as Ctrl keys: refused.
+      {"white smiling face stands at 1", "\xe2\x98\xba", {unmappable}},
+      {"section sign stands at 21 (Ctrl+U)", "\xc2\xa7", {unmappable}},
+      {"house stands at 127", "\xe2\x8c\x82", {unmappable}},
       {"Greek beta shares 225 with sharp s", "\xce\xb2", {Key::character(225)}},
       {"euro sign is not in the code page", "\xe2\x82\xac", {unmappable}},
       {"four-byte emoji", "\xf0\x9f\x98\x80", {unmappable}},

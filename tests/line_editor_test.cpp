@@ -245,6 +245,10 @@ TEST(LineEditorKeys, EditTheLineAsTheKeyTableSays) {
       {"ab<Home><Ins><^J>", "ab", 0, false},
       {"ab<Home><Ins><C-Enter>", "ab", 0, false},
       {"ab<Ins><F1><F12>", "ab", 2, true},
+      // Shift leaves the cursor and editing keys as they are.
+      {"abc<Ins><S-Left>", "abc", 2, false},
+      {"abc<S-Home><S-Del>", "bc", 0, false},
+      {"ab cd<C-S-Left>", "ab cd", 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -279,7 +283,7 @@ TEST(LineEditorKeys, RefusedKeysBeepOnceAndChangeNothing) {
 }
 
 TEST(LineEditorKeys, OtherSpecialKeysAreIgnoredSilently) {
-  const char* ignored[] = {"<Other>", "<A-.>", "<C-Up>", "<S-Left>", "<C-Del>", "<PrtSc>"};
+  const char* ignored[] = {"<Other>", "<A-.>", "<C-Up>", "<A-Left>", "<C-Del>", "<PrtSc>"};
   for (const char* key : ignored) {
     SCOPED_TRACE(key);
     Rig rig;

@@ -139,5 +139,14 @@ TEST(StreamStatement, WritesBytesWithCrLfAndAColumnCounterWithoutWrapping) {
   EXPECT_EQ(sink.text, std::string(78, 'a') + "\r\n 5 \r\n" + std::string(90, 'b') + "\r\n");
 }
 
+TEST(StreamStatement, AnEmptyTextAfterAnOverlongLineGetsNoLineEndOfItsOwn) {
+  StringSink sink;
+  StreamDestination dest(sink);
+  OutputStatement out(dest);
+  out.print_text(std::string(85, 'a'), kMore);
+  out.print_text("", kEnd);
+  EXPECT_EQ(sink.text, std::string(85, 'a') + "\r\n");
+}
+
 }  // namespace
 }  // namespace console
