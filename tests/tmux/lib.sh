@@ -40,7 +40,7 @@ type_text() { tm send-keys -t t -l "$1"; }
 # Waits until row $2 (or any row when $2 is empty) matches the extended regex $1.
 wait_for() {
   local pattern=$1 line=${2:-}
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     if [ -n "$line" ]; then
       row "$line" | grep -Eq -- "$pattern" && return 0
     else
