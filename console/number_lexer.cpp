@@ -41,7 +41,7 @@ class DigitCollector {
       --power_;
     }
   }
-  void fill(DecimalDigits& out) const {
+  void fill(LexedDecimal& out) const {
     if (taken_ == 0) return;
     out.significand = significand_;
     out.power = power_;
@@ -63,8 +63,8 @@ class DigitCollector {
 
 }  // namespace
 
-DecimalDigits lex_decimal(std::string_view line, std::size_t start) {
-  DecimalDigits out;
+LexedDecimal lex_decimal(std::string_view line, std::size_t start) {
+  LexedDecimal out;
   DigitCollector digits;
   Phase phase = Phase::kStart;
   bool exponent_negative = false;

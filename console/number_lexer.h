@@ -11,7 +11,7 @@ namespace console {
 // Up to this many significant digits are kept; later ones only count for the magnitude.
 inline constexpr int kSignificantDigits = 18;
 
-struct DecimalDigits {
+struct LexedDecimal {
   bool negative = false;
   // The first 18 significant digits, filled up with zeros to 18 digits (so 10^17 <= significand
   // < 10^18), or 0 when every digit was zero or there were none.
@@ -27,7 +27,7 @@ struct DecimalDigits {
 // is optional, and space, tab, line feed and carriage return are passed over anywhere. A second
 // point, a sign not at the start of the mantissa or exponent, or any other character ends it.
 // Examples: "- 1 000" is -1 * 10^3 with end 7; "1.5.2" is 15 * 10^-1, end 3; "E5" is 0.
-DecimalDigits lex_decimal(std::string_view line, std::size_t start);
+LexedDecimal lex_decimal(std::string_view line, std::size_t start);
 
 struct BasedDigits {
   bool negative = false;

@@ -58,7 +58,7 @@ NumberScan finish(std::string_view line, double value, std::size_t pos) {
 }
 
 NumberScan scan_decimal(std::string_view line, std::size_t start) {
-  const DecimalDigits digits = lex_decimal(line, start);
+  const LexedDecimal digits = lex_decimal(line, start);
   const std::optional<double> value =
       decimal_to_double(digits.negative, digits.significand, digits.power);
   if (!value) return {0.0f, digits.end, kErrOverflow};
