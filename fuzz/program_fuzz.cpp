@@ -1,6 +1,9 @@
 // The whole program on a redirected standard input: every run ends normally, with the break
 // key, or with a numbered error; a bounded input always ends, at worst with error 62.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,10 +14,10 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/errors.h"
-#include "console/keyboard.h"
 #include "console/printer.h"
 #include "console/screen.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/stdio.h"
 
 namespace {
 
@@ -25,17 +28,18 @@ class FakePrinter : public console::PrinterDevice {
   void close() override {}
 };
 
-// The keys a redirected standard input gives: each byte the key of that code, a line feed
-// taken as Enter unless it directly follows a carriage return, where it is dropped.
-void push_stream(console::ScriptedKeyboard& keys, const std::uint8_t* data, std::size_t size) {
-  bool after_cr = false;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint8_t b = data[i];
-    const bool dropped = b == 10 && after_cr;
-    after_cr = b == 13;
-    if (dropped) continue;
-    keys.push(console::Key::character(b == 10 ? 13 : b));
+// The input as the program would have it on a redirected standard input: a file read by the
+// same keyboard that reads the real one.
+int input_file(const std::uint8_t* data, std::size_t size) {
+  const int fd = memfd_create("input", MFD_CLOEXEC);
+  FUZZ_CHECK(fd >= 0);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = write(fd, data + done, size - done);
+    FUZZ_CHECK(n > 0);
+    done += static_cast<std::size_t>(n);
   }
+  FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
+  return fd;
 }
 
 bool numbered_error(std::uint16_t code) {
@@ -46,8 +50,8 @@ bool numbered_error(std::uint16_t code) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  console::ScriptedKeyboard keys;
-  push_stream(keys, data, size);
+  const int fd = input_file(data, size);
+  platform::StreamKeyboard keys(fd);
   console::NullDisplay display;
   console::StringSink out;
   FakePrinter printer;
@@ -62,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                numbered_error(ending.error_code));
     status = con.finish(ending);
   }
+  close(fd);
   FUZZ_CHECK(status >= 0 && status <= 255);
   const console::Screen& screen = con.screen();
   FUZZ_CHECK(screen.cursor_row() >= 1 && screen.cursor_row() <= console::Screen::kOutputRows);
