@@ -16,7 +16,7 @@
 #include "platform/printer_device.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
-#include "platform/terminal.h"
+#include "platform/terminal_session.h"
 
 namespace {
 
@@ -27,14 +27,15 @@ calc::Profile profile;
 // keys come from, opened again by its own name so that it is known as the same device (its
 // modes are then set once, for keys and screen together); else the controlling terminal if
 // the process has one.
-std::unique_ptr<platform::Terminal> open_terminal(bool stdin_redirected, bool stdout_redirected) {
+std::unique_ptr<platform::TerminalSession> open_terminal(bool stdin_redirected,
+                                                         bool stdout_redirected) {
   const int keys = stdin_redirected ? -1 : 0;
-  if (!stdout_redirected) return platform::Terminal::open(keys, 1);
+  if (!stdout_redirected) return platform::TerminalSession::open(keys, 1);
   const char* name = stdin_redirected ? "/dev/tty" : ttyname(0);
   int tty = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
   if (tty < 0 && !stdin_redirected) tty = 0;
   if (tty < 0) return nullptr;
-  return platform::Terminal::open(keys, tty);
+  return platform::TerminalSession::open(keys, tty);
 }
 
 }  // namespace
@@ -44,8 +45,9 @@ int main() {
   const bool stdout_redirected = !platform::is_console(1);
 
   platform::install_signal_handlers();
-  platform::set_signal_cleanup(platform::printer_emergency_close);
-  std::unique_ptr<platform::Terminal> terminal = open_terminal(stdin_redirected, stdout_redirected);
+  platform::add_signal_cleanup(platform::printer_emergency_close);
+  std::unique_ptr<platform::TerminalSession> terminal =
+      open_terminal(stdin_redirected, stdout_redirected);
 
   console::NullDisplay no_display;
   platform::StreamKeyboard stream_keyboard(0);
