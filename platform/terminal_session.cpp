@@ -89,6 +89,7 @@ struct TerminalSession::Impl {
   std::optional<console::Key> read_key();
   bool key_waiting();
   void discard_waiting();
+  void take_modes();
   void restore();
   void publish() { publish_restore_bytes(renderer.restore_sequence()); }
 
@@ -99,6 +100,11 @@ struct TerminalSession::Impl {
   KeyDecoder decoder;
   TerminalDisplay display{*this};
   TerminalKeyboard keyboard{*this};
+  // The modes as found: the screen's, then the keys' own when they come from another terminal.
+  FoundModes found[2];
+  int found_count = 1;
+  // Keys and screen are one device, so its modes serve both.
+  bool shared = false;
   // This session has handed the terminal back (a later session may hold the record again).
   bool restored = false;
 };
@@ -182,6 +188,24 @@ void TerminalSession::Impl::discard_waiting() {
   }
 }
 
+void TerminalSession::Impl::take_modes() {
+  termios screen_modes = found[0].modes;
+  make_plain_output(screen_modes);
+  if (shared) {
+    make_raw(screen_modes);
+  } else {
+    // Keys come from elsewhere: whatever is typed here must not echo into the picture.
+    screen_modes.c_lflag &= ~(ECHO | ECHONL);
+    if (found_count == 2) {
+      termios key_modes = found[1].modes;
+      make_raw(key_modes);
+      tcsetattr(in_fd, TCSADRAIN, &key_modes);
+    }
+  }
+  // TCSADRAIN, not TCSAFLUSH: keys typed before the start are used, not dropped.
+  tcsetattr(out_fd, TCSADRAIN, &screen_modes);
+}
+
 void TerminalSession::Impl::restore() {
   if (restored) return;
   restored = true;
@@ -198,25 +222,13 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
   const bool shared = in_tty && same_device(in_fd, out_fd);
 
   auto impl = std::make_unique<Impl>(in_fd, out_fd, options_from_environment());
-  const FoundModes found[2] = {{out_fd, out_modes}, {in_fd, in_modes}};
+  impl->found[0] = {out_fd, out_modes};
+  impl->found[1] = {in_fd, in_modes};
+  impl->found_count = in_tty && !shared ? 2 : 1;
+  impl->shared = shared;
   install_signal_handlers();
-  keep_terminal_record(out_fd, found, in_tty && !shared ? 2 : 1);
-
-  termios screen_modes = out_modes;
-  make_plain_output(screen_modes);
-  if (shared) {
-    make_raw(screen_modes);
-  } else {
-    // Keys come from elsewhere: whatever is typed here must not echo into the picture.
-    screen_modes.c_lflag &= ~(ECHO | ECHONL);
-    if (in_tty) {
-      termios key_modes = in_modes;
-      make_raw(key_modes);
-      tcsetattr(in_fd, TCSADRAIN, &key_modes);
-    }
-  }
-  // TCSADRAIN, not TCSAFLUSH: keys typed before the start are used, not dropped.
-  tcsetattr(out_fd, TCSADRAIN, &screen_modes);
+  keep_terminal_record(out_fd, impl->found, impl->found_count);
+  impl->take_modes();
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(impl)));
 }
 

@@ -146,19 +146,25 @@ TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
 }
 
 int cleanup_fd = -1;
-void write_cleanup_mark() {
-  [[maybe_unused]] const ssize_t n = write(cleanup_fd, "C", 1);
+void write_mark_a() {
+  [[maybe_unused]] const ssize_t n = write(cleanup_fd, "A", 1);
+}
+void write_mark_b() {
+  [[maybe_unused]] const ssize_t n = write(cleanup_fd, "B", 1);
 }
 
-TEST_F(PtyTest, TerminatingSignalRestoresRunsTheCleanupAndExits128PlusTheSignal) {
+TEST_F(PtyTest, TerminatingSignalRunsTheCleanupsLastFirstAndExits128PlusTheSignal) {
   int marks[2];
   ASSERT_EQ(pipe(marks), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // The session adds the terminal's restore; A added again is still run once.
     std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
     cleanup_fd = marks[1];
-    ASSERT_TRUE(add_signal_cleanup(write_cleanup_mark));
+    if (!add_signal_cleanup(write_mark_a) || !add_signal_cleanup(write_mark_b) ||
+        !add_signal_cleanup(write_mark_a))
+      _exit(2);
     raise(SIGTERM);
     _exit(1);  // not reached
   }
@@ -167,9 +173,9 @@ TEST_F(PtyTest, TerminatingSignalRestoresRunsTheCleanupAndExits128PlusTheSignal)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  char mark = 0;
-  EXPECT_EQ(read(marks[0], &mark, 1), 1);
-  EXPECT_EQ(mark, 'C');
+  char got[4] = {};
+  EXPECT_EQ(read(marks[0], got, sizeof got), 2);
+  EXPECT_STREQ(got, "BA");
   close(marks[0]);
   termios after{};
   ASSERT_EQ(tcgetattr(slave_, &after), 0);
