@@ -15,7 +15,7 @@ namespace {
 // The restore bytes are double-buffered: a new string is written into the buffer not in use
 // and then published, so a handler never sees a half-written one.
 struct Record {
-  static constexpr std::size_t kCapacity = 96;
+  static constexpr std::size_t kCapacity = 256;
   std::atomic<bool> armed{false};
   int out_fd = -1;
   int modes_count = 0;

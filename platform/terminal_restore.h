@@ -24,7 +24,7 @@ struct FoundModes {
 // or emergency_restore() (registered as a signal cleanup here), whichever comes first.
 void keep_terminal_record(int out_fd, const FoundModes* found, int count);
 
-// The bytes that hand the screen back, replacing the last ones (at most 96 bytes are kept).
+// The bytes that hand the screen back, replacing the last ones (at most 256 bytes are kept).
 // Not for a signal handler.
 void publish_restore_bytes(std::string_view bytes);
 
