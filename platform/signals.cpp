@@ -7,25 +7,31 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/terminal.h"
-
 namespace platform {
 namespace {
 
-std::atomic<void (*)()> cleanup_hook{nullptr};
+// The cleanups, in the order they were added; filled once each, never emptied.
+constexpr int kMaxCleanups = 4;
+std::atomic<void (*)()> cleanups[kMaxCleanups]{};
+std::atomic<int> cleanup_count{0};
 volatile std::sig_atomic_t resized = 0;
 // The self-pipe of SIGWINCH: read end, write end.
 int wakeup[2] = {-1, -1};
 bool installed = false;
 
+void run_cleanups() {
+  for (int k = cleanup_count.load(); k-- > 0;) {
+    if (void (*cleanup)() = cleanups[k].load()) cleanup();
+  }
+}
+
 void on_terminate(int sig) {
-  emergency_restore();
-  if (void (*cleanup)() = cleanup_hook.load()) cleanup();
+  run_cleanups();
   _exit(128 + sig);
 }
 
 void on_fatal(int sig) {
-  emergency_restore();
+  run_cleanups();
   // The handler was reset to the default action on entry (SA_RESETHAND).
   raise(sig);
 }
@@ -63,8 +69,15 @@ void install_signal_handlers() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-void set_signal_cleanup(void (*cleanup)()) {
-  cleanup_hook.store(cleanup);
+bool add_signal_cleanup(void (*cleanup)()) {
+  const int count = cleanup_count.load();
+  for (int k = 0; k < count; ++k) {
+    if (cleanups[k].load() == cleanup) return true;
+  }
+  if (count == kMaxCleanups) return false;
+  cleanups[count].store(cleanup);
+  cleanup_count.store(count + 1);
+  return true;
 }
 
 bool take_resize() {

@@ -1,18 +1,20 @@
 #pragma once
-// What the program does on signals. SIGTERM, SIGHUP, SIGINT and SIGQUIT end it: the terminal is
-// handed back (emergency_restore), the registered cleanup runs, and the exit code is 128 plus
-// the signal number. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT hand the terminal back and are
-// raised again with their default action. SIGWINCH is noted for the renderer; SIGPIPE is
-// ignored, so a closed output shows up as a failed write.
+// What the program does on signals. SIGTERM, SIGHUP, SIGINT and SIGQUIT end it: the cleanups
+// run (the terminal is handed back, the printer closed) and the exit code is 128 plus the
+// signal number. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT run the cleanups and are raised
+// again with their default action. SIGWINCH is noted for the renderer; SIGPIPE is ignored, so
+// a closed output shows up as a failed write.
 
 namespace platform {
 
 // Installs the handlers; later calls do nothing.
 void install_signal_handlers();
 
-// Runs in the signal handler after the terminal is handed back, so it must be
-// async-signal-safe (closing the printer's descriptor, for example). Null for none.
-void set_signal_cleanup(void (*cleanup)());
+// Adds a cleanup for a signal that ends the run, registered by the owner of what it cleans up.
+// It runs in the signal handler, so it must be async-signal-safe (writing the terminal's
+// restore bytes, closing the printer's descriptor). The last one added runs first, as with
+// atexit(). Adding one already there does nothing; false when the list is full.
+bool add_signal_cleanup(void (*cleanup)());
 
 // Whether the terminal changed size since the last call.
 bool take_resize();

@@ -35,6 +35,7 @@ for case in TERM:143 HUP:129 SEGV:139; do
   run_tagged "$(with_pid "$sig")" "$sig"
   expect_taken "$sig"
   type_text "1"
+  wait_for '^N=\? 1$'  # read by the program: else the shell gets it after the end
   kill "-$sig" "$(cat "$WORK/pid-$sig")"
   expect_restored "$sig" "$status"
 done

@@ -7,7 +7,7 @@
 #include "console/byte_sink.h"
 #include "console/screen.h"
 #include "platform/cp437.h"
-#include "platform/terminal.h"
+#include "platform/renderer.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-// The terminal on a pseudo-terminal: modes in and out, keys through raw mode, signals.
+// The terminal session on a pseudo-terminal: modes in and out, keys through raw mode, signals.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,7 +15,8 @@
 
 #include "console/screen.h"
 #include "platform/signals.h"
-#include "platform/terminal.h"
+#include "platform/terminal_restore.h"
+#include "platform/terminal_session.h"
 
 namespace platform {
 namespace {
@@ -75,7 +76,7 @@ class PtyTest : public testing::Test {
 };
 
 TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
-  std::unique_ptr<Terminal> t = Terminal::open(slave_, slave_);
+  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
   ASSERT_NE(t, nullptr);
   termios during{};
   ASSERT_EQ(tcgetattr(slave_, &during), 0);
@@ -102,7 +103,7 @@ TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
 
 TEST_F(PtyTest, RawModeDeliversSignalAndFlowControlKeysAsKeys) {
   type("ab");  // typed before the start: used, not flushed
-  std::unique_ptr<Terminal> t = Terminal::open(slave_, slave_);
+  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
   ASSERT_NE(t, nullptr);
   console::Keyboard& keys = t->keyboard();
   type("\x03\x13\x11\x1a\x1c\r\x1b[1;5D");
@@ -129,7 +130,7 @@ TEST_F(PtyTest, RawModeDeliversSignalAndFlowControlKeysAsKeys) {
 }
 
 TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
-  std::unique_ptr<Terminal> t = Terminal::open(slave_, slave_);
+  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
   ASSERT_NE(t, nullptr);
   console::Screen screen;
   screen.set_cursor(5, 7);
@@ -145,19 +146,25 @@ TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
 }
 
 int cleanup_fd = -1;
-void write_cleanup_mark() {
-  [[maybe_unused]] const ssize_t n = write(cleanup_fd, "C", 1);
+void write_mark_a() {
+  [[maybe_unused]] const ssize_t n = write(cleanup_fd, "A", 1);
+}
+void write_mark_b() {
+  [[maybe_unused]] const ssize_t n = write(cleanup_fd, "B", 1);
 }
 
-TEST_F(PtyTest, TerminatingSignalRestoresRunsTheCleanupAndExits128PlusTheSignal) {
+TEST_F(PtyTest, TerminatingSignalRunsTheCleanupsLastFirstAndExits128PlusTheSignal) {
   int marks[2];
   ASSERT_EQ(pipe(marks), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::unique_ptr<Terminal> t = Terminal::open(slave_, slave_);
+    // The session adds the terminal's restore; A added again is still run once.
+    std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
     cleanup_fd = marks[1];
-    set_signal_cleanup(write_cleanup_mark);
+    if (!add_signal_cleanup(write_mark_a) || !add_signal_cleanup(write_mark_b) ||
+        !add_signal_cleanup(write_mark_a))
+      _exit(2);
     raise(SIGTERM);
     _exit(1);  // not reached
   }
@@ -166,44 +173,21 @@ TEST_F(PtyTest, TerminatingSignalRestoresRunsTheCleanupAndExits128PlusTheSignal)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-  char mark = 0;
-  EXPECT_EQ(read(marks[0], &mark, 1), 1);
-  EXPECT_EQ(mark, 'C');
+  char got[4] = {};
+  EXPECT_EQ(read(marks[0], got, sizeof got), 2);
+  EXPECT_STREQ(got, "BA");
   close(marks[0]);
   termios after{};
   ASSERT_EQ(tcgetattr(slave_, &after), 0);
   expect_same_modes(before_, after);
 }
 
-TEST(Terminal, OpensOnlyOnATerminal) {
+TEST(TerminalSession, OpensOnlyOnATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  EXPECT_EQ(Terminal::open(-1, fds[1]), nullptr);
+  EXPECT_EQ(TerminalSession::open(-1, fds[1]), nullptr);
   close(fds[0]);
   close(fds[1]);
-}
-
-TEST(Terminal, LocaleDecidesUtf8) {
-  struct Case {
-    const char* lc_all;
-    const char* lc_ctype;
-    const char* lang;
-    bool utf8;
-  } cases[] = {
-      {nullptr, nullptr, "pt_BR.UTF-8", true},
-      {nullptr, nullptr, "en_US.utf8", true},
-      {nullptr, "C.UTF-8", "C", true},
-      {"C", "C.UTF-8", "en_US.UTF-8", false},  // LC_ALL wins over the others
-      {"", nullptr, "de_DE.Utf-8", true},      // an empty value is unset
-      {nullptr, nullptr, "en_US.ISO-8859-1", false},
-      {nullptr, nullptr, nullptr, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
-                 << (c.lang ? c.lang : "-"));
-    EXPECT_EQ(locale_is_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8);
-  }
 }
 
 }  // namespace

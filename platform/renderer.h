@@ -1,5 +1,5 @@
 #pragma once
-// The controlling terminal as the program's screen and keyboard.
+// The grid drawn on a terminal: pure, from the grid to bytes for a sink, with no descriptor.
 //
 // The program owns rows 1-25 from the top-left corner. Everything it writes to the terminal is
 // one of the sequences below or the glyph of a cell (code page 437 as UTF-8, or a printable
@@ -33,18 +33,15 @@
 //   On the Linux console, which has its own cursor sizes instead of the three above:
 //   ESC [ ? 2 c        underline;   ESC [ ? 4 c  lower half block;   ESC [ ? 0 c  default
 //
-// Nothing is written when the terminal opens: the first refresh sets the modes, homes the
-// cursor and erases the screen, and draws the grid (which starts out all changed).
+// Nothing is written before the first refresh: it sets the modes, homes the cursor and erases
+// the screen, and draws the grid (which starts out all changed).
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "console/byte_sink.h"
-#include "console/display.h"
-#include "console/keyboard.h"
 #include "console/screen.h"
 
 namespace platform {
@@ -63,13 +60,6 @@ struct RenderOptions {
   bool utf8 = true;
   CursorStyle cursor_style = CursorStyle::kDecscusr;
 };
-
-// Whether the locale's character set is UTF-8: the first set of LC_ALL, LC_CTYPE and LANG
-// names "UTF-8" or "utf8" (any case). Null or empty values are unset.
-bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
-
-// Options for the terminal named by the environment (locale, TERM).
-RenderOptions options_from_environment();
 
 // Brings a terminal up to date with the grid. It keeps what the terminal shows and rewrites
 // only the cells that differ, each refresh in one write to the sink.
@@ -123,35 +113,6 @@ class Renderer {
   int col_ = 0;
   std::optional<bool> cursor_visible_;
   std::optional<console::CursorShape> cursor_shape_;
-};
-
-// Writes the bytes that hand the terminal back and restores its saved modes, with write() and
-// tcsetattr() only, so a signal handler may call it. Does nothing when no terminal is open or
-// it has been restored already.
-void emergency_restore() noexcept;
-
-class Terminal {
- public:
-  // in_fd: the descriptor keys are read from (-1 when keys come from elsewhere); out_fd: the
-  // terminal drawn on. Null when out_fd is not a terminal. Sets the terminal's modes at once
-  // and installs the signal handlers (see signals.h), so that no way out leaves them set.
-  static std::unique_ptr<Terminal> open(int in_fd, int out_fd);
-  ~Terminal();
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  console::Display& display();
-  // Valid only when the terminal was opened with in_fd >= 0.
-  console::Keyboard& keyboard();
-  // Hands the terminal back as it was found; later calls do nothing.
-  void restore();
-
-  // Public in name only, so that the pieces of the implementation can refer to it.
-  struct Impl;
-
- private:
-  explicit Terminal(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform

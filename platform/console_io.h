@@ -1,0 +1,54 @@
+#pragma once
+// Where the keys and the screen come from, decided once at the start from what standard input
+// and standard output are:
+//
+//   both the terminal      keys and screen on it
+//   input redirected       keys are the bytes of standard input; the screen is standard output
+//   output redirected      keys from standard input; the screen on the terminal named by
+//                          standard input, opened again by that name so that it is known as the
+//                          same device (its modes are then set once, for keys and screen
+//                          together), or standard input itself when that name does not open
+//   both redirected        keys are the bytes of standard input; the screen on the controlling
+//                          terminal when the process has one, else none
+//
+// Standard output is written as bytes in every case. What is opened here is owned here: the
+// terminal is handed back and the descriptor opened for it closed at the end.
+
+#include <memory>
+
+#include "console/byte_sink.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "platform/stdio.h"
+#include "platform/terminal_session.h"
+
+namespace platform {
+
+class ConsoleIo {
+ public:
+  ConsoleIo();
+  ~ConsoleIo();
+  ConsoleIo(const ConsoleIo&) = delete;
+  ConsoleIo& operator=(const ConsoleIo&) = delete;
+
+  bool stdin_redirected() const { return stdin_redirected_; }
+  bool stdout_redirected() const { return stdout_redirected_; }
+  console::Keyboard& keyboard();
+  // A display that shows nothing when there is no terminal.
+  console::Display& display();
+  console::ByteSink& std_out() { return std_out_; }
+  // Hands the terminal back as it was found; the destructor does it too.
+  void restore();
+
+ private:
+  bool stdin_redirected_;
+  bool stdout_redirected_;
+  // The descriptor opened for the screen; -1 when the screen is a standard stream or none.
+  int opened_fd_ = -1;
+  std::unique_ptr<TerminalSession> terminal_;
+  StreamKeyboard stream_keyboard_{0};
+  console::NullDisplay no_display_;
+  BufferedFdSink std_out_{1};
+};
+
+}  // namespace platform
