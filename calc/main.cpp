@@ -16,6 +16,7 @@
 #include "platform/printer_device.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
+#include "platform/stream_keyboard.h"
 #include "platform/terminal.h"
 
 namespace {
