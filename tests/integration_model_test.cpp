@@ -264,7 +264,8 @@ TEST(IntegrationModel, WorkedExampleAndFaultsAgreeWithTheModel) {
       {2, 0, 2, 1, {{1, 0}, {1, 1}}},        // A = 0: division by zero
       {2, 1, 2, 1, {{1, 0.5f}, {1, 0.5f}}},  // no height step: VM = 0, ALFA = 0 / 0
       {2, 1, 1, 0, {{1e20f, 0}, {1, 1}}},    // W2 overflows
-      // Each W3 underflows to -0, so Q3 is -0 and ALFA = +0 / (a negative) is -0.
+      // Each W3 underflows to -0, so Q3 is -0, S3 = +0 + -0 is +0, and ALFA = +0 / (a negative)
+      // is -0.
       {2, 1, 3, 0, {{-1e-20f, 0}, {-1e-20f, 1}}},
   };
   for (const Input& in : cases) {
@@ -278,6 +279,7 @@ TEST(IntegrationModel, WorkedExampleAndFaultsAgreeWithTheModel) {
   EXPECT_EQ(bits(worked.VM), 0x3fcaaaabu);
   EXPECT_EQ(bits(worked.ALFA), 0x3f91c8d5u);
   EXPECT_EQ(bits(worked.BETA), 0x3f860717u);
+  EXPECT_EQ(bits(modelled(cases[5]).ALFA), bits(-0.0f));
 }
 
 }  // namespace
