@@ -17,7 +17,7 @@
 #include "console/printer.h"
 #include "console/screen.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/stdio.h"
+#include "platform/stream_keyboard.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "console/display.h"
 #include "console/keyboard.h"
 #include "platform/stdio.h"
+#include "platform/stream_keyboard.h"
 #include "platform/terminal_session.h"
 
 namespace platform {

@@ -1,43 +1,16 @@
 #pragma once
-// The standard streams when they are not the terminal: a redirected standard input read as
-// keys, and standard output written as bytes.
+// The standard streams when they are not the terminal: standard output written as bytes (a
+// redirected standard input is read as keys by platform/stream_keyboard.h).
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/byte_sink.h"
-#include "console/keyboard.h"
 
 namespace platform {
 
 // Whether a descriptor is the console: a terminal device.
 bool is_console(int fd);
-
-// Each byte of the input is the key of that code, with no decoding of escape sequences.
-// Text files end lines with LF alone here, so a line feed accepts the line like a carriage
-// return, unless it directly follows a carriage return, where it is dropped: CR, CR LF and LF
-// files all read the same.
-class StreamKeyboard : public console::Keyboard {
- public:
-  explicit StreamKeyboard(int fd) : fd_(fd) {}
-  std::optional<console::Key> read_key() override;
-  bool key_waiting() override;
-  void discard_waiting() override;
-
- private:
-  // Next raw byte, from the buffer or the stream; empty at the end of the input.
-  std::optional<std::uint8_t> next_byte(bool wait);
-  bool fill(bool wait);
-
-  int fd_;
-  unsigned char buffer_[4096];
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool ended_ = false;
-  bool last_was_cr_ = false;
-};
 
 // Writes every byte to the descriptor at once; failures are ignored.
 class FdSink : public console::ByteSink {

@@ -52,10 +52,8 @@ TEST(Integration, WorkedExampleGivesTheExactSingles) {
   EXPECT_EQ(p.S1[3], 4.75f);
   EXPECT_EQ(p.S2[3], 7.875f);
   EXPECT_EQ(p.S3[3], 13.5625f);
-  // Each result is the single nearest to the exact quotient, computed with exact rationals:
-  // VM = 4.75/3, ALFA = 13.5625/(VM^3 * 3), BETA = 7.875/(VM^2 * 3) with VM the stored single.
-  // Their exact values lie 0.17, 0.13 and 0.46 of a single's unit away from a halfway point,
-  // far beyond what the extended-precision steps can move them.
+  // VM = 4.75/3, ALFA = 13.5625/(VM^3 * 3), BETA = 7.875/(VM^2 * 3) with VM the stored single;
+  // the exact rational model of integration_model_test.cpp reproduces these bits.
   EXPECT_EQ(std::bit_cast<std::uint32_t>(p.VM), 0x3fcaaaabu);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(p.ALFA), 0x3f91c8d5u);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(p.BETA), 0x3f860717u);
