@@ -74,6 +74,12 @@ class Renderer {
   void resize(TerminalSize size);
   // Draws everything again, from the grid as the last refresh saw it.
   void repaint();
+  // The terminal was handed back and taken again: the next drawing sends the cursor's
+  // visibility and shape afresh.
+  void forget_cursor() {
+    cursor_visible_.reset();
+    cursor_shape_.reset();
+  }
   // What hands the terminal back: modes reset, the cursor visible where the program's cursor
   // stands, the last screen left as it is. Empty while nothing has been drawn.
   std::string restore_sequence() const;
