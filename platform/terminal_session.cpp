@@ -85,7 +85,11 @@ class TerminalKeyboard : public console::Keyboard {
 struct TerminalSession::Impl {
   Impl(int in, int out, RenderOptions options);
   void refresh(console::Screen& screen);
-  void on_resize();
+  // Acts on the signals noted since the last look: a continue after a stop takes the terminal
+  // again and repaints it; a resize repaints at once when `repaint` is set, else at the next
+  // refresh.
+  void note_signals(bool repaint);
+  void resume();
   std::optional<console::Key> read_key();
   bool key_waiting();
   void discard_waiting();
@@ -130,34 +134,50 @@ TerminalSession::Impl::Impl(int in, int out, RenderOptions options)
       decoder(options.utf8) {}
 
 void TerminalSession::Impl::refresh(console::Screen& screen) {
-  if (take_resize()) renderer.resize(query_size(out_fd));
+  note_signals(false);
   renderer.refresh(screen);
   publish();
 }
 
-void TerminalSession::Impl::on_resize() {
+void TerminalSession::Impl::note_signals(bool repaint) {
+  if (take_continued()) resume();
   if (!take_resize()) return;
   renderer.resize(query_size(out_fd));
+  if (!repaint) return;
+  renderer.repaint();
+  publish();
+}
+
+void TerminalSession::Impl::resume() {
+  if (restored) return;
+  // The stop handed the terminal back as at an end (or a SIGSTOP left it as it was): its modes
+  // are set again and everything is drawn anew, the cursor's shape included. The answer being
+  // typed lives in the grid and the editor, so it is drawn as it stood.
+  SuspendBlocker no_stop_here;
+  take_modes();
+  rearm_terminal_record();
+  renderer.forget_cursor();
   renderer.repaint();
   publish();
 }
 
 std::optional<console::Key> TerminalSession::Impl::read_key() {
   for (;;) {
+    note_signals(true);
     if (std::optional<console::Key> k = decoder.next()) return k;
-    pollfd fds[2] = {{in_fd, POLLIN, 0}, {resize_wakeup_fd(), POLLIN, 0}};
+    pollfd fds[2] = {{in_fd, POLLIN, 0}, {wakeup_fd(), POLLIN, 0}};
     const int count = fds[1].fd >= 0 ? 2 : 1;
     const int n = poll(fds, count, decoder.pending() ? kEscTimeoutMs : -1);
     if (n < 0) {
       if (errno != EINTR) return std::nullopt;
-      on_resize();
       continue;
     }
     if (n == 0) {
       decoder.timeout();
       continue;
     }
-    if (count == 2 && (fds[1].revents & POLLIN)) on_resize();
+    // The flags are looked at at the top of the loop, after this.
+    if (count == 2 && (fds[1].revents & POLLIN)) drain_wakeup();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       unsigned char buffer[256];
       const ssize_t got = ::read(in_fd, buffer, sizeof buffer);
@@ -227,6 +247,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
   impl->found_count = in_tty && !shared ? 2 : 1;
   impl->shared = shared;
   install_signal_handlers();
+  SuspendBlocker no_stop_here;
   keep_terminal_record(out_fd, impl->found, impl->found_count);
   impl->take_modes();
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(impl)));

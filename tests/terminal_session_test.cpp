@@ -145,6 +145,46 @@ TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
   EXPECT_EQ(output(), "");
 }
 
+TEST_F(PtyTest, AfterASuspendTheContinueTakesTheTerminalAgainAndRepaintsTheAnswer) {
+  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  ASSERT_NE(t, nullptr);
+  termios taken{};
+  ASSERT_EQ(tcgetattr(slave_, &taken), 0);
+  console::Screen screen;
+  screen.put_char('N');
+  screen.put_char('=');
+  screen.put_char('7');
+  screen.set_cursor(1, 3);  // on the 7, as after a Left
+  screen.set_cursor_shape(console::CursorShape::kUnderline);
+  t->display().refresh(screen);
+  output();
+
+  // What the SIGTSTP handler does before the stop: the bytes and modes of an end.
+  suspend_restore();
+  termios stopped{};
+  ASSERT_EQ(tcgetattr(slave_, &stopped), 0);
+  expect_same_modes(before_, stopped);
+  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;3H");
+
+  // SIGCONT: the next wait for a key takes the modes again and draws everything anew, the
+  // cursor's shape included, before it reads the key (typed while the terminal was the
+  // shell's, so echoed by it).
+  raise(SIGCONT);
+  type("x");
+  EXPECT_EQ(t->keyboard().read_key(), Key::character('x'));
+  termios again{};
+  ASSERT_EQ(tcgetattr(slave_, &again), 0);
+  expect_same_modes(taken, again);
+  EXPECT_EQ(output(), "x\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JN=7\b\x1b[3 q\x1b[?25h");
+
+  // The record holds again: an end hands the terminal back once more.
+  t->restore();
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  expect_same_modes(before_, after);
+  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;3H");
+}
+
 int cleanup_fd = -1;
 void write_mark_a() {
   [[maybe_unused]] const ssize_t n = write(cleanup_fd, "A", 1);
