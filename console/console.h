@@ -27,6 +27,10 @@ struct Devices {
   bool stdout_redirected = false;  // standard output is not the console
   // How long the final key wait pauses before it discards waiting keys and takes one.
   int final_pause_ms = 200;
+  // Standard output is a terminal that cannot move its cursor, written in the redirected form,
+  // and the keys come from it a line at a time: it has shown each accepted answer and its line
+  // end as they were typed, and it is the console for the final key wait.
+  bool answers_echoed = false;
 };
 
 // The screen as a destination of output statements.
@@ -52,6 +56,8 @@ class StreamDestination : public Destination {
   void write_char(std::uint8_t c) override;
   void write_run(std::string_view text) override;
   void write_line_end() override;
+  // A line end that the terminal has shown already: the counter starts again, nothing is written.
+  void line_ended() { column_ = 1; }
 
  private:
   ByteSink& sink_;
