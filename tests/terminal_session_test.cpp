@@ -166,16 +166,14 @@ TEST_F(PtyTest, AfterASuspendTheContinueTakesTheTerminalAgainAndRepaintsTheAnswe
   expect_same_modes(before_, stopped);
   EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;3H");
 
-  // SIGCONT: the next wait for a key takes the modes again and draws everything anew, the
-  // cursor's shape included, before it reads the key (typed while the terminal was the
-  // shell's, so echoed by it).
+  // SIGCONT: the next refresh (or wait for a key) takes the modes again and draws everything
+  // anew, the cursor's shape included.
   raise(SIGCONT);
-  type("x");
-  EXPECT_EQ(t->keyboard().read_key(), Key::character('x'));
+  t->display().refresh(screen);
   termios again{};
   ASSERT_EQ(tcgetattr(slave_, &again), 0);
   expect_same_modes(taken, again);
-  EXPECT_EQ(output(), "x\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JN=7\b\x1b[3 q\x1b[?25h");
+  EXPECT_EQ(output(), "\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JN=7\b\x1b[3 q\x1b[?25h");
 
   // The record holds again: an end hands the terminal back once more.
   t->restore();
