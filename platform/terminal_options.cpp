@@ -21,6 +21,10 @@ bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) 
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
+bool cursor_addressable(const char* term) {
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 RenderOptions options_from_environment() {
   RenderOptions o;
   o.utf8 = locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));

@@ -10,6 +10,10 @@ namespace platform {
 // names "UTF-8" or "utf8" (any case). Null or empty values are unset.
 bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
+// Whether the terminal named by TERM can have its cursor moved, and so be drawn on: not when
+// TERM is unset, empty or "dumb". Such a terminal is written a line at a time instead.
+bool cursor_addressable(const char* term);
+
 // Options for the terminal named by the environment (locale, TERM).
 RenderOptions options_from_environment();
 
