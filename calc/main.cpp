@@ -41,6 +41,7 @@ int main() {
       .printer = printer,
       .stdin_redirected = io.stdin_redirected(),
       .stdout_redirected = io.stdout_redirected(),
+      .answers_echoed = io.answers_echoed(),
   });
   con.echo_no87(std::getenv("NO87"));
   const int status = run(con);

@@ -3,9 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include "platform/terminal_options.h"
+
 namespace platform {
 
-ConsoleIo::ConsoleIo() : stdin_redirected_(!is_console(0)), stdout_redirected_(!is_console(1)) {
+ConsoleIo::ConsoleIo()
+    : stdin_redirected_(!is_console(0)),
+      stdout_redirected_(!is_console(1)),
+      terminal_text_(
+          1, locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) {
+  if (!cursor_addressable(std::getenv("TERM"))) {
+    open_line_mode();
+    return;
+  }
   const int keys = stdin_redirected_ ? -1 : 0;
   if (!stdout_redirected_) {
     terminal_ = TerminalSession::open(keys, 1);
@@ -17,6 +29,12 @@ ConsoleIo::ConsoleIo() : stdin_redirected_(!is_console(0)), stdout_redirected_(!
   if (screen >= 0) terminal_ = TerminalSession::open(keys, screen);
 }
 
+void ConsoleIo::open_line_mode() {
+  line_mode_ = true;
+  if (!stdin_redirected_) line_terminal_ = LineTerminal::open(0);
+  answers_echoed_ = line_terminal_ != nullptr && !stdout_redirected_;
+}
+
 ConsoleIo::~ConsoleIo() {
   restore();
   terminal_.reset();
@@ -24,6 +42,7 @@ ConsoleIo::~ConsoleIo() {
 }
 
 console::Keyboard& ConsoleIo::keyboard() {
+  if (line_terminal_) return *line_terminal_;
   if (stdin_redirected_ || !terminal_) return stream_keyboard_;
   return terminal_->keyboard();
 }
@@ -33,7 +52,14 @@ console::Display& ConsoleIo::display() {
   return terminal_->display();
 }
 
+console::ByteSink& ConsoleIo::std_out() {
+  // Bytes from the environment (NO87) reach a terminal in line mode only as glyphs.
+  if (line_mode_ && !stdout_redirected_) return terminal_text_;
+  return std_out_;
+}
+
 void ConsoleIo::restore() {
+  if (line_terminal_) line_terminal_->restore();
   if (terminal_) terminal_->restore();
 }
 
