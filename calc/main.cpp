@@ -1,9 +1,11 @@
 // quelb: mean velocity and the Coriolis and Boussinesq coefficients of a measured velocity
 // profile in a trapezoidal channel.
 //
-// Start-up finds whether standard input and standard output are the console, takes the
-// terminal (raw keys, the screen drawn from the grid), sets up the printer channel closed, and
-// runs the program. Every end comes back here through ProgramEnding and runs the exit steps.
+// The arguments come first: --help, --version and a refused command line end the run before
+// anything else is touched. Start-up then finds whether standard input and standard output are
+// the console, takes the terminal (raw keys, the screen drawn from the grid), sets up the
+// printer channel closed, and runs the program. Every end comes back here through ProgramEnding and
+// runs the exit steps.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "calc/arguments.h"
 #include "calc/dialogue.h"
 #include "console/console.h"
 #include "platform/printer_device.h"
@@ -39,7 +42,10 @@ std::unique_ptr<platform::Terminal> open_terminal(bool stdin_redirected, bool st
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const calc::CommandLine line = calc::parse_arguments({argv + (argc > 0), argv + argc});
+      !line.run)
+    return platform::answer_command_line(line.out, line.err, line.status);
   const bool stdin_redirected = !platform::is_console(0);
   const bool stdout_redirected = !platform::is_console(1);
 

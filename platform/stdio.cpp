@@ -11,6 +11,12 @@ bool is_console(int fd) {
   return isatty(fd) == 1;
 }
 
+int answer_command_line(std::string_view out, std::string_view err, int status) {
+  FdSink(1).write(out);
+  FdSink(2).write(err);
+  return status;
+}
+
 bool StreamKeyboard::fill(bool wait) {
   if (begin_ < end_) return true;
   if (ended_) return false;

@@ -15,6 +15,10 @@ namespace platform {
 // Whether a descriptor is the console: a terminal device.
 bool is_console(int fd);
 
+// Writes the answer to a command line that does not run the program (out to standard output,
+// err to standard error) and returns the exit status to end with: status itself.
+int answer_command_line(std::string_view out, std::string_view err, int status);
+
 // Each byte of the input is the key of that code, with no decoding of escape sequences.
 // Text files end lines with LF alone here, so a line feed accepts the line like a carriage
 // return, unless it directly follows a carriage return, where it is dropped: CR, CR LF and LF
