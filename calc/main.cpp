@@ -5,7 +5,7 @@
 // anything else is touched. Start-up then finds whether standard input and standard output are
 // the console, takes the terminal (raw keys, the screen drawn from the grid), sets up the
 // printer channel closed, and runs the program. Every end comes back here through ProgramEnding and
-// runs the exit steps.
+// runs the exit steps; a failed write to a redirected standard output comes back as OutputFault.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,9 +71,16 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    calc::run_program(con, profile);
-  } catch (const console::ProgramEnding& ending) {
-    status = con.finish(ending);
+    try {
+      calc::run_program(con, profile);
+    } catch (const console::ProgramEnding& ending) {
+      status = con.finish(ending);
+    }
+  } catch (const console::OutputFault& fault) {
+    // Standard output failed, in the run or in its ending: the terminal first, so that the
+    // line on standard error is not drawn over.
+    if (terminal) terminal->restore();
+    status = platform::report_output_fault(fault.system_error);
   }
   if (terminal) terminal->restore();
   return status;
