@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all build asan-build run test unit-test asan-test bench fuzz clean format
+.PHONY: all build asan-build run test unit-test asan-test bench fuzz clean format install uninstall
 
 all: build
 
@@ -34,6 +34,16 @@ asan-test: asan-build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# `make install` puts bin/quelb and share/man/man1/quelb.1 under $(DESTDIR)$(PREFIX) through
+# CMake's install rules; `make uninstall` takes the same two files away again.
+PREFIX ?= /usr/local
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	rm -f "$(DESTDIR)$(PREFIX)/bin/quelb" "$(DESTDIR)$(PREFIX)/share/man/man1/quelb.1"
 
 # Speed and terminal traffic against baselines run beside the program (not part of make test):
 # whole piped runs, bytes per keystroke on a pseudo-terminal against readline, and the number
