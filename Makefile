@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all build asan-build run test unit-test asan-test bench fuzz clean format install uninstall
+.PHONY: all build asan-build run test unit-test asan-test bench fuzz clean format install uninstall package
 
 all: build
 
@@ -44,6 +44,10 @@ install: build
 
 uninstall:
 	rm -f "$(DESTDIR)$(PREFIX)/bin/quelb" "$(DESTDIR)$(PREFIX)/share/man/man1/quelb.1"
+
+# `make package`: the Debian package $(BUILD)/quelb_VERSION_ARCH.deb (CPack; needs dpkg-dev).
+package: build
+	cmake --build $(BUILD) --target package
 
 # Speed and terminal traffic against baselines run beside the program (not part of make test):
 # whole piped runs, bytes per keystroke on a pseudo-terminal against readline, and the number
