@@ -4,6 +4,8 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# The build folders' own makes say nothing about entering and leaving their directories.
+MAKEFLAGS += --no-print-directory
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
@@ -53,14 +55,16 @@ need-gtest:
 
 test: need-gtest unit-test asan-test
 
+# Each pass prints its failures in full and a labelled summary; tests/run_pass.sh keeps the
+# whole log in the build folder.
 unit-test: need-gtest build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	tests/run_pass.sh $(BUILD) "as built" -j $(JOBS)
 
 # Any sanitizer report fails the test that caused it; leaks are reported at each exit.
 asan-test: need-gtest asan-build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	tests/run_pass.sh $(ASAN_BUILD) sanitizers -j $(JOBS)
 
 # `make install` puts bin/quelb and share/man/man1/quelb.1 under $(DESTDIR)$(PREFIX) through
 # CMake's install rules; `make uninstall` takes the same two files away again.
