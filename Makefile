@@ -23,7 +23,7 @@ help:
 	@echo "make install    install bin/quelb and its manual page under DESTDIR and PREFIX"
 	@echo "                (PREFIX=$(PREFIX)); make uninstall removes them"
 	@echo "make package    the Debian package $(BUILD)/quelb_VERSION_ARCH.deb"
-	@echo "make bench      speed and terminal traffic against baselines"
+	@echo "make bench      speed and terminal traffic against baselines; fails on a missed target"
 	@echo "make fuzz       the libFuzzer targets, FUZZ_SECONDS ($(FUZZ_SECONDS)) each"
 	@echo "make format     clang-format every C++ file"
 	@echo "make clean      remove every build folder"
@@ -81,7 +81,8 @@ package: build
 
 # Speed and terminal traffic against baselines run beside the program (not part of make test):
 # whole piped runs, bytes per keystroke on a pseudo-terminal against readline, and the number
-# services under Google Benchmark. In build-bench/.
+# services under Google Benchmark. In build-bench/; needs Google Benchmark (libbenchmark-dev) and
+# python3. Exits non-zero when a target is missed.
 BENCH_BUILD ?= build-bench
 
 bench:
