@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the build in $1 (what `make package` makes) in a temporary
 # folder, checks its contents and control fields, and installs it with dpkg into a temporary
-# root, where the program must run. Skipped without dpkg-deb.
+# root, where the program must run. Skipped without dpkg-dev (the package's dependency scan).
 set -u
 build=$1
-command -v dpkg-deb >/dev/null && command -v cpack >/dev/null ||
-  { echo "SKIP: dpkg-deb or cpack is not installed"; exit 77; }
+command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null &&
+  command -v cpack >/dev/null || { echo "SKIP: dpkg-dev or cpack is not installed"; exit 77; }
 work=$(mktemp -d /tmp/quelb-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 status=0
