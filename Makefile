@@ -68,7 +68,6 @@ asan-test: need-gtest asan-build
 
 # `make install` puts bin/quelb and share/man/man1/quelb.1 under $(DESTDIR)$(PREFIX) through
 # CMake's install rules; `make uninstall` takes the same two files away again.
-
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
