@@ -23,6 +23,7 @@ constexpr std::array kCatalogue{
     Entry{0x1019, "Device fault"},
     Entry{0x101B, "Out of paper"},
     Entry{0x1039, "Device I/O error"},
+    Entry{0x103D, "Disk full"},
     Entry{0x103E, "Input past end of file"},
     Entry{0x1044, "Device unavailable"},
     Entry{0x1046, "Permission denied"},

@@ -22,6 +22,7 @@ inline constexpr std::uint16_t kErrDeviceTimeout = 24;
 inline constexpr std::uint16_t kErrDeviceFault = 25;
 inline constexpr std::uint16_t kErrOutOfPaper = 27;
 inline constexpr std::uint16_t kErrDeviceIoError = 57;
+inline constexpr std::uint16_t kErrDiskFull = 61;
 inline constexpr std::uint16_t kErrInputPastEnd = 62;
 inline constexpr std::uint16_t kErrDeviceUnavailable = 68;
 inline constexpr std::uint16_t kErrPermissionDenied = 70;
@@ -65,6 +66,13 @@ Place current_place();
 struct ProgramEnding {
   std::uint16_t error_code = 0;
   Place place;
+};
+
+// Thrown by standard output when a write to it fails (system_error is the system's error
+// number): the run ends at once, with no report on the output that failed; the program's entry
+// catches it, hands the terminal back and ends with the status the platform gives the failure.
+struct OutputFault {
+  int system_error = 0;
 };
 
 using InputErrorHook = void (*)(std::uint16_t code);
