@@ -21,7 +21,9 @@ Key with_mods(Key k, std::uint8_t mods) {
 }
 
 // The kitty protocol's functional keys in the Unicode private-use area.
-constexpr int kKpFirst = 57399;  // KP_0; the digits run to KP_9 at 57408
+constexpr int kKpFirst = 57399;    // KP_0; the digits run to KP_9 at 57408
+constexpr int kKpDecimal = 57409;  // then . / * - + Enter = , (to KP_SEPARATOR at 57416)
+constexpr int kKpLeft = 57417;     // then the editing keys, to KP_BEGIN
 constexpr int kKpEnter = 57414;
 constexpr int kKpLast = 57427;  // KP_BEGIN
 constexpr int kPrintScreen = 57361;
@@ -29,17 +31,18 @@ constexpr int kPause = 57362;
 constexpr int kPrivateUseFirst = 0xE000;
 constexpr int kPrivateUseLast = 0xF8FF;
 
-// The keypad keys after the digits, from KP_DECIMAL (57409) on: a character, or a key.
+// A keypad key of the kitty protocol: the character or the key it stands for.
 Key keypad_key(int code) {
-  if (code < kKpFirst + 10) return Key::character(static_cast<std::uint8_t>('0' + code - kKpFirst));
-  constexpr char kCharacters[] = "./*-+\r=,";  // KP_DECIMAL to KP_SEPARATOR
-  if (code < kKpFirst + 18)
-    return Key::character(static_cast<std::uint8_t>(kCharacters[code - 57409]));
+  if (code < kKpDecimal) return Key::character(static_cast<std::uint8_t>('0' + code - kKpFirst));
+  if (code < kKpLeft) {
+    constexpr char kCharacters[] = "./*-+\r=,";
+    return Key::character(static_cast<std::uint8_t>(kCharacters[code - kKpDecimal]));
+  }
   constexpr KeyName kKeys[] = {
       KeyName::kLeft,   KeyName::kRight,    KeyName::kUp,   KeyName::kDown,
       KeyName::kPageUp, KeyName::kPageDown, KeyName::kHome, KeyName::kEnd,
-      KeyName::kInsert, KeyName::kDelete,   KeyName::kOther};  // to KP_BEGIN
-  return Key::special(kKeys[code - 57417]);
+      KeyName::kInsert, KeyName::kDelete,   KeyName::kOther};  // KP_BEGIN is no key here
+  return Key::special(kKeys[code - kKpLeft]);
 }
 
 // What a Ctrl combination sends without the protocol, for the characters that are not letters:

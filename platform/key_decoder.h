@@ -10,7 +10,8 @@
 // the Linux console); UTF-8 or the locale's single-byte set (key_text.h). An X10 mouse report
 // (CSI M and three bytes of 32 or more) is swallowed whole while the keypad is in application
 // mode; outside it CSI M is st's Ctrl+Delete. The replies of terminal_replies.h go to a queue
-// of their own, so keys typed while they arrive keep their order.
+// of their own, so keys typed while they arrive keep their order. Esc P waits for its next
+// byte like Esc [: a digit, $ and r make it a status reply, anything else Alt+P.
 //
 // A lone Esc cannot be told from the start of a sequence by its bytes: the keyboard calls
 // timeout() when no further byte came soon after it.

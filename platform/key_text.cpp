@@ -10,6 +10,7 @@ using console::Key;
 using console::KeyName;
 
 TextDecoder::TextDecoder(bool utf8) : utf8_(utf8) {
+  if (utf8_) return;
   for (int b = 128; b < 256; ++b) {
     const std::optional<std::uint8_t> code = unicode_to_cp437(static_cast<char32_t>(b));
     high_[static_cast<std::size_t>(b - 128)] = code ? *code : -1;

@@ -26,7 +26,7 @@ constexpr std::string_view kKittyKeyboardQuery = "\x1b[?u";
 constexpr std::string_view kKittyKeyboardPush = "\x1b[>1u";
 constexpr std::string_view kKittyKeyboardPop = "\x1b[<u";
 // xterm's modifyOtherKeys level (XTQMODKEYS). Reply: CSI > 4 ; level m. Not for the Linux
-// console, which takes CSI ? 4 m as a change of its selection colours.
+// console, which takes CSI ? n m as a change of the way it draws the mouse pointer.
 constexpr std::string_view kModifyOtherKeysQuery = "\x1b[?4m";
 // Level 2: every key with a modifier arrives as CSI 27;mods;code ~. The reset form without a
 // level goes back to the terminal's configured level.
@@ -34,6 +34,8 @@ constexpr std::string_view kModifyOtherKeysOn = "\x1b[>4;2m";
 constexpr std::string_view kModifyOtherKeysReset = "\x1b[>4m";
 // The cursor shape in effect (DECRQSS for DECSCUSR). Reply: DCS 1 $ r shape SP q ST, or
 // DCS 0 $ r ST from a terminal that has no shapes (some send 0 and 1 the other way round).
+// Only for a terminal with cursor shapes: the Linux console knows no DCS and would show
+// the text of the request.
 constexpr std::string_view kCursorShapeQuery = "\x1bP$q q\x1b\\";
 
 struct TerminalReply {
