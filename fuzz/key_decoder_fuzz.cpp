@@ -2,8 +2,9 @@
 // comes out is one the line editor can be handed, every reply is one of the known kinds, and a
 // pause leaves nothing held.
 //
-// Input: the first byte's bit 0 chooses UTF-8, bit 1 the application keypad (X10 mouse reports)
-// and bit 2 the KOI8-R set in place of UTF-8 or ISO 8859-1; after it the byte 0xFE followed by
+// Input: the first byte's bit 0 chooses UTF-8, bit 1 the application keypad (X10 mouse reports),
+// bit 2 the KOI8-R set in place of UTF-8 or ISO 8859-1, bit 3 the kitty protocol's key forms
+// and bit 4 LF as keypad Enter; after it the byte 0xFE followed by
 // another 0xFE feeds 0xFE, and 0xFE followed by anything else is a pause before that byte.
 
 #include <cstddef>
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::KeyDecoder decoder((data[0] & 1) != 0);
   decoder.set_application_keypad((data[0] & 2) != 0);
   if (data[0] & 4) decoder.use_charset(koi8r);
+  if (data[0] & 8) decoder.set_key_forms(platform::KeyDecoder::KeyForms::kKittyProtocol);
+  decoder.set_line_feed_is_enter((data[0] & 16) != 0);
   for (std::size_t i = 1; i < size; ++i) {
     if (data[i] == kPause && i + 1 < size && data[i + 1] != kPause) {
       decoder.timeout();

@@ -108,6 +108,8 @@ void KeyDecoder::hold(std::uint8_t b) {
 void KeyDecoder::ground(std::uint8_t b) {
   if (b == kEsc) {
     state_ = State::kEsc;
+  } else if (b == '\n' && (line_feed_is_enter_ || forms_ != KeyForms::kLegacy)) {
+    emit(Key::character('\r'));
   } else if (b < 32 || b == 127) {
     emit(control_key(b));
   } else if (b < 128) {

@@ -39,6 +39,20 @@ class KeyDecoder {
   // The program has put the terminal's keypad into application mode (smkx) or back (rmkx).
   void set_application_keypad(bool on) { application_keypad_ = on; }
 
+  // The key forms the program has turned on in the terminal.
+  enum class KeyForms : std::uint8_t {
+    kLegacy,           // none: the bytes the terminal sends by itself
+    kKittyProtocol,    // kKittyKeyboardPush took effect
+    kModifyOtherKeys,  // kModifyOtherKeysOn (level 2) took effect
+  };
+  void set_key_forms(KeyForms forms) { forms_ = forms; }
+  // The terminal sends LF for keypad Enter in every keypad mode, as alacritty does. A plain
+  // LF is Ctrl+J, which does nothing, unless Ctrl+J cannot send it: under either key form
+  // Ctrl+J arrives as a sequence of its own, so an LF there is keypad Enter and accepts. On
+  // such a terminal without them, LF stands for both keys; set this, and it accepts too,
+  // since an answer that cannot be ended is worse than a Ctrl+J that ends it.
+  void set_line_feed_is_enter(bool on) { line_feed_is_enter_ = on; }
+
   void feed(std::uint8_t byte);
   void feed(std::string_view bytes) {
     for (unsigned char b : bytes)
@@ -95,6 +109,8 @@ class KeyDecoder {
 
   TextDecoder text_;
   bool application_keypad_ = false;
+  KeyForms forms_ = KeyForms::kLegacy;
+  bool line_feed_is_enter_ = false;
   State state_ = State::kGround;
   // An Esc came first: the next key is with Alt (or, if no sequence follows, it was Esc).
   bool alt_ = false;

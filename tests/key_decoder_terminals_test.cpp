@@ -33,6 +33,7 @@ struct Row {
   const char* key;
   std::string bytes;
   std::vector<Key> keys;
+  bool line_feed_is_enter = false;  // the program knows keypad Enter sends LF (alacritty)
 };
 
 const Key kEnter = Key::character(13);
@@ -78,6 +79,7 @@ const std::vector<Row>& rows() {
        "\x1b[27;2;13~",
        {special(KeyName::kEnter, kShift)}},
       {"xterm", kModifyOtherKeys, "Ctrl+J", "\x1b[27;5;106~", {kCtrlJ}},
+      {"xterm", kNormal, "Ctrl+J", "\n", {kCtrlJ}},
       {"xterm", kModifyOtherKeys, "Ctrl+Backspace (DEL)", "\x1b[27;5;127~", {kCtrlBackspace}},
       {"xterm", kModifyOtherKeys, "Ctrl+Backspace (BS)", "\x1b[27;5;8~", {kCtrlBackspace}},
       {"xterm", kModifyOtherKeys, "Ctrl+H", "\x1b[27;5;104~", {kBackspace}},
@@ -189,12 +191,15 @@ const std::vector<Row>& rows() {
       {"kitty", kKitty, "Ctrl+End", "\x1b[1;5F", {special(KeyName::kEnd, kCtrl)}},
       {"kitty", kKitty, "a key release carries no key", "\x1b[99;5:3u", {}},
       {"kitty", kKitty, "a repeat is a key", "\x1b[99;5:2u", {Key::character(3)}},
-      // alacritty
-      {"alacritty", kNormal, "keypad Enter sends LF, which is Ctrl+J", "\n", {kCtrlJ}},
+      // alacritty: keypad Enter sends LF in every keypad mode
+      {"alacritty", kNormal, "keypad Enter taken as Ctrl+J", "\n", {kCtrlJ}},
+      {"alacritty", kNormal, "keypad Enter, LF known as Enter", "\n", {kEnter}, true},
+      {"alacritty", kApplication, "keypad Enter, LF known as Enter", "\n", {kEnter}, true},
+      {"alacritty", kApplication, "Ctrl+J, LF known as Enter", "\n", {kEnter}, true},
       {"alacritty", kNormal, "Home", "\x1b[H", {special(KeyName::kHome)}},
-      {"alacritty", kApplication, "keypad Enter", "\x1bOM", {kEnter}},
       {"alacritty", kApplication, "Home", "\x1bOH", {special(KeyName::kHome)}},
-      {"alacritty", kKitty, "keypad Enter", "\x1b[57414u", {kEnter}},
+      {"alacritty", kKitty, "keypad Enter as LF", "\n", {kEnter}},
+      {"alacritty", kKitty, "keypad Enter by code", "\x1b[57414u", {kEnter}},
       {"alacritty", kKitty, "Ctrl+Enter", "\x1b[13;5u", {kCtrlEnter}},
       {"alacritty", kKitty, "Ctrl+J", "\x1b[106;5u", {kCtrlJ}},
       {"alacritty", kKitty, "Esc", "\x1b[27u", {kEsc}},
@@ -249,6 +254,9 @@ TEST(KeyDecoderTerminals, EachFamilyInEachModeGivesTheTablesKeys) {
                  r.key);
     KeyDecoder d(true);
     d.set_application_keypad(r.mode != Mode::kNormal);
+    if (r.mode == Mode::kKitty) d.set_key_forms(KeyDecoder::KeyForms::kKittyProtocol);
+    if (r.mode == Mode::kModifyOtherKeys) d.set_key_forms(KeyDecoder::KeyForms::kModifyOtherKeys);
+    d.set_line_feed_is_enter(r.line_feed_is_enter);
     d.feed(r.bytes);
     EXPECT_FALSE(d.pending());
     EXPECT_EQ(drain(d), r.keys);
