@@ -217,6 +217,10 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesAreOtherKeys) {
       {"over-long parameters", "\x1b[" + std::string(40, '1') + "~", {kOther}},
       {"keypad 5 (begin)", "\x1b[E", {kOther}},
       {"Linux console: not an F-key", "\x1b[[Z", {kOther}},
+      // A long number must not wrap round to a key's code (57414 is keypad Enter).
+      {"a character beyond the code page", "\x1b[574140u", {Key::special(KeyName::kUnmappable)}},
+      {"code of twenty digits", "\x1b[57414000000000000000u", {kOther}},
+      {"unknown private marker", "\x1b[=5u", {kOther}},
   });
 }
 
