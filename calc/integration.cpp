@@ -1,24 +1,16 @@
 #include "calc/integration.h"
 
+#include "calc/services.h"
 #include "console/errors.h"
 
 namespace calc {
 
-using console::assign;
-using console::divide;
 using console::Order;
-using console::power;
 using console::Real;
 
-int slot(Real subscript) {
-  // The access itself is the place of a subscript out of range; to_index notes its own call
-  // here for the faults of the conversion.
-  const void* access = __builtin_return_address(0);
+int slot_of(Real subscript) {
   const int index = console::to_index(subscript);
-  if (index < 0 || index >= kSlots) {
-    console::note_call_site(access);
-    console::raise_error(console::kErrSubscriptOutOfRange);
-  }
+  if (index < 0 || index >= kSlots) console::raise_error(console::kErrSubscriptOutOfRange);
   return index;
 }
 
@@ -37,8 +29,7 @@ void integrate(Profile& p) {
   p.T = assign(((Real(2) * Real(p.Z)) * Real(p.H)) + Real(p.B));
   p.A = assign(((Real(p.T) + Real(p.B)) * Real(0.5f)) * Real(p.H));
   p.LIMIT = assign(Real(p.N) + Real(-1));
-  for (p.I = 1; console::compare_reals(p.I, p.LIMIT) != Order::kGreater;
-       p.I = assign(Real(p.I) + Real(1))) {
+  for (p.I = 1; compare_reals(p.I, p.LIMIT) != Order::kGreater; p.I = assign(Real(p.I) + Real(1))) {
     const Real I = p.I;
     const Real next = I + Real(1);
     p.DY[slot(I)] = assign(Real(p.Y[slot(next)]) - Real(p.Y[slot(I)]));

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "console/arithmetic.h"
+#include "console/service_call.h"
 
 namespace calc {
 
@@ -25,8 +26,9 @@ struct Profile {
 };
 
 // The slot that a subscript names. A subscript outside 0..20 is error 9 "Subscript out of
-// range", raised at the access.
-[[gnu::noinline]] int slot(console::Real subscript);
+// range"; it and the faults of to_index are reported at the access.
+int slot_of(console::Real subscript);
+inline constexpr console::Service<&slot_of> slot{};
 
 // The three weighted products of point I, computed as soon as its height is known.
 void point_products(Profile& p);

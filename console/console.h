@@ -64,16 +64,17 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // The services. Each notes its call site, so an error raised inside is reported there.
-  [[gnu::noinline]] void clear_screen();
-  [[gnu::noinline]] void print_text(std::string_view text, Ending ending);
-  [[gnu::noinline]] void print_number(float value, Ending ending);
-  [[gnu::noinline]] void set_template(std::string_view tmpl);
-  [[gnu::noinline]] void select_printer();
+  // The services. The program's logic calls them through a Service (console/service_call.h),
+  // which notes the place of each call for the error report.
+  void clear_screen();
+  void print_text(std::string_view text, Ending ending);
+  void print_number(float value, Ending ending);
+  void set_template(std::string_view tmpl);
+  void select_printer();
   // Shows the prompt followed by "? ", lets the user edit an answer line and converts it; an
   // answer that cannot be converted is refused with "Redo from start" and asked again.
-  [[gnu::noinline]] void read_value(std::string_view prompt, float& dest);
-  [[gnu::noinline]] void read_value(std::string_view prompt, std::string& dest);
+  void read_value(std::string_view prompt, float& dest);
+  void read_value(std::string_view prompt, std::string& dest);
 
   // Start-up: a set NO87 is echoed without its leading blanks, followed by CR LF.
   void echo_no87(const char* value);
