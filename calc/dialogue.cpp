@@ -21,7 +21,7 @@ void read_point(console::Console& con, const char* name, float I, Column& column
   print_text(con, name, kMore);
   print_number(con, I, kMore);
   print_text(con, ")=", kMore);
-  read_value(con, "", column[slot(I)]);
+  read_value(con, "", column(I).single());
 }
 
 }  // namespace

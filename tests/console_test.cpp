@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/integration.h"
+#include "calc/column.h"
 #include "calc/services.h"
 
 // The linker's symbol for the first byte of the program image, from which places are counted.
@@ -249,10 +249,12 @@ TEST(Finish, EndOfRedirectedInputIsError62) {
   calc::power(0, -1);
 }
 [[gnu::noinline]] void subscript_beyond_the_column(VirtualConsole&) {
-  calc::slot(21);
+  static calc::Column column;
+  column(21);
 }
 [[gnu::noinline]] void subscript_beyond_a_slot_number(VirtualConsole&) {
-  calc::slot(40000);
+  static calc::Column column;
+  column(40000);
 }
 
 std::uintptr_t image_offset(const void* address) {
