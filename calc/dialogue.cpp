@@ -1,5 +1,6 @@
 #include "calc/dialogue.h"
 
+#include "calc/report.h"
 #include "calc/services.h"
 #include "console/errors.h"
 

@@ -1,6 +1,7 @@
+#include "calc/report.h"
+
 #include <string>
 
-#include "calc/dialogue.h"
 #include "calc/services.h"
 
 namespace calc {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/byte_sink.h"
-#include "console/destination.h"
 #include "console/display.h"
 #include "console/errors.h"
 #include "console/keyboard.h"
@@ -14,6 +13,7 @@
 #include "console/output_statement.h"
 #include "console/printer.h"
 #include "console/screen.h"
+#include "console/standard_output.h"
 
 namespace console {
 
@@ -27,35 +27,6 @@ struct Devices {
   bool stdout_redirected = false;  // standard output is not the console
   // How long the final key wait pauses before it discards waiting keys and takes one.
   int final_pause_ms = 200;
-};
-
-// The screen as a destination of output statements.
-class ScreenDestination : public Destination {
- public:
-  explicit ScreenDestination(Screen& screen) : screen_(screen) {}
-  int columns_used() const override { return screen_.cursor_col() - 1; }
-  int line_width() const override { return Screen::kCols; }
-  void write_char(std::uint8_t c) override { screen_.put_char(c); }
-  void write_line_end() override { screen_.line_end(); }
-
- private:
-  Screen& screen_;
-};
-
-// A standard output that is not the console: bytes, CR LF line ends, and a column counter in
-// place of the cursor column. Nothing wraps at column 80 here.
-class StreamDestination : public Destination {
- public:
-  explicit StreamDestination(ByteSink& sink) : sink_(sink) {}
-  int columns_used() const override { return column_ - 1; }
-  int line_width() const override { return Screen::kCols; }
-  void write_char(std::uint8_t c) override;
-  void write_run(std::string_view text) override;
-  void write_line_end() override;
-
- private:
-  ByteSink& sink_;
-  int column_ = 1;
 };
 
 class Console {
@@ -86,20 +57,6 @@ class Console {
   const Screen& screen() const { return screen_; }
 
  private:
-  // The editor's display: standard output is handed over before the program waits for a key.
-  class FlushingDisplay : public Display {
-   public:
-    FlushingDisplay(Display& inner, ByteSink& out) : inner_(inner), out_(out) {}
-    void refresh(Screen& screen) override {
-      out_.flush();
-      inner_.refresh(screen);
-    }
-
-   private:
-    Display& inner_;
-    ByteSink& out_;
-  };
-
   template <typename Convert>
   void read_answer(std::string_view prompt, Convert convert);
   // Standard output written directly, as the error report is: on the console at the screen's

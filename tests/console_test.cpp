@@ -46,7 +46,13 @@ class NoPrinter : public PrinterDevice {
 // standard output does.
 struct VirtualConsole {
   explicit VirtualConsole(bool redirected_in = false, bool redirected_out = false)
-      : con(Devices{keys, display, out, printer, redirected_in, redirected_out, 0}) {
+      : con(Devices{.keyboard = keys,
+                    .display = display,
+                    .std_out = out,
+                    .printer = printer,
+                    .stdin_redirected = redirected_in,
+                    .stdout_redirected = redirected_out,
+                    .final_pause_ms = 0}) {
     con.clear_screen();
   }
   // Runs `body` as the program would, returning the exit status of its end.
