@@ -268,7 +268,7 @@ std::uintptr_t image_offset(const void* address) {
          reinterpret_cast<std::uintptr_t>(&__executable_start);
 }
 
-TEST(ThePlace, OfAFaultInsideEachServiceIsBehindItsOwnCallInItsCaller) {
+TEST(ThePlace, OfAFaultInsideEachServiceLiesInItsOwnCaller) {
   using Caller = void (*)(VirtualConsole&);
   struct Case {
     const char* what;
