@@ -92,8 +92,7 @@ constexpr Real kTwoTo64 = 18446744073709551616.0L;
 
 }  // namespace
 
-[[gnu::noinline]] float assign(Real x) {
-  QUELB_SERVICE_ENTRY();
+float assign(Real x) {
   // One conversion: the x87 store to a single rounds once, to nearest even, and delivers a
   // denormal or zero below the normal range.
   const float stored = static_cast<float>(x);
@@ -101,8 +100,7 @@ constexpr Real kTwoTo64 = 18446744073709551616.0L;
   return stored;
 }
 
-[[gnu::noinline]] Real divide(Real a, Real b) {
-  QUELB_SERVICE_ENTRY();
+Real divide(Real a, Real b) {
   if (b == 0) {
     // 0 / 0 is also a division by zero, but the invalid operation decides.
     raise_error(a == 0 ? kErrOverflow : kErrDivisionByZero);
@@ -110,23 +108,20 @@ constexpr Real kTwoTo64 = 18446744073709551616.0L;
   return a / b;
 }
 
-[[gnu::noinline]] std::int16_t to_index(Real x) {
-  QUELB_SERVICE_ENTRY();
+std::int16_t to_index(Real x) {
   // The arithmetic settings round to nearest, so nearbyint breaks ties to even.
   const Real whole = std::nearbyint(x);
   if (!(whole >= -32768 && whole <= 32767)) raise_error(kErrOverflow);
   return static_cast<std::int16_t>(whole);
 }
 
-[[gnu::noinline]] Order compare_reals(Real counter, Real limit) {
-  QUELB_SERVICE_ENTRY();
+Order compare_reals(Real counter, Real limit) {
   if (counter < limit) return Order::kLess;
   if (counter == limit) return Order::kEqual;
   return Order::kGreater;
 }
 
-[[gnu::noinline]] Real power(Real x, Real y) {
-  QUELB_SERVICE_ENTRY();
+Real power(Real x, Real y) {
   if (y == 0) return 1;
   if (x == 0) {
     if (y < 0) raise_error(kErrIllegalFunctionCall);

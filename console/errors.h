@@ -47,19 +47,11 @@ inline constexpr std::uint16_t kGroupStartupFault = 0x98;
 std::string_view message_catalogue(std::uint16_t code);
 
 // The place of a fault, printed as XXXX:XXXX: the first group locates the module, the second
-// the call site of the service inside it.
+// the call site of the service inside it (console/service_call.h notes it).
 struct Place {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 };
-
-// Services called by the program's own logic note their call site at entry, so that an error
-// raised anywhere inside them is reported at the place in the program that called them.
-void note_call_site(const void* return_address);
-Place current_place();
-
-// Every public service entry starts with this. It must stand in a function that is not inlined.
-#define QUELB_SERVICE_ENTRY() ::console::note_call_site(__builtin_return_address(0))
 
 // Thrown to end the run. error_code is 0 for a normal end, kMsgBreak after the break key, and
 // the raised code after an error.

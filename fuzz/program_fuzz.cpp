@@ -55,7 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::NullDisplay display;
   console::StringSink out;
   FakePrinter printer;
-  console::Console con(console::Devices{keys, display, out, printer, true, true, 0});
+  console::Console con(console::Devices{.keyboard = keys,
+                                        .display = display,
+                                        .std_out = out,
+                                        .printer = printer,
+                                        .stdin_redirected = true,
+                                        .stdout_redirected = true,
+                                        .final_pause_ms = 0});
   calc::Profile profile;
 
   int status = -1;
