@@ -9,8 +9,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <random>
+#include <tuple>
+#include <utility>
 
+#include "console/number_convert.h"
 #include "console/real.h"
 #include "tests/real_support.h"
 
@@ -44,7 +49,7 @@ class HardCases {
       case 1:
         return top;
       case 2:
-        return high;  // exact results and ties
+        return high | (Real::kLeadingBit >> (width - 1));  // exact results and ties
       case 3:
         return width == 64 ? top : high | (~std::uint64_t{0} >> width);  // carries
       case 4:
@@ -92,6 +97,17 @@ class HardCases {
     }
   }
 
+  // Odd significands of 65 bits between them: their product lies on a tie half the time.
+  std::pair<Real, Real> product_tie() {
+    const auto odd = [&](int width) {
+      const std::uint64_t top = (bits() | Real::kLeadingBit) & ~(~std::uint64_t{0} >> width);
+      return top | (Real::kLeadingBit >> (width - 1));
+    };
+    const int wa = between(2, 63);
+    return {make(bits() & 1, exponent(), odd(wa)),
+            make(bits() & 1, between(-70, 70), odd(65 - wa))};
+  }
+
   // A second operand related to the first the way hard cases are.
   Real partner(Real a) {
     const int ea = a.biased_exponent() - Real::kBias;
@@ -137,12 +153,27 @@ std::uint64_t key(Real r) {
 }
 
 TEST(RealAgainstX87, OperationsOnHardPairsGiveTheSameBits) {
-  const std::uint64_t pairs = environment_number("QUELB_DIFFERENTIAL_PAIRS", 250000);
+  const std::uint64_t pairs = environment_number("QUELB_DIFFERENTIAL_PAIRS", 1000000);
   HardCases cases(environment_number("QUELB_DIFFERENTIAL_SEED", 20261223));
   int failures = 0;
+  // How often the pairs reach the hard cases, so that a change of the generator cannot quietly
+  // leave them out.
+  std::uint64_t ties = 0, denormals = 0, overflows = 0, cancellations = 0;
   for (std::uint64_t i = 0; i < pairs && failures < 10; ++i) {
-    const Real a = cases.operand();
-    const Real b = cases.partner(a);
+    Real a = cases.operand();
+    Real b = cases.partner(a);
+    if (i % 16 == 0) std::tie(a, b) = cases.product_tie();
+    {
+      const Real::Wide p = Real::Wide{a.significand()} * b.significand();
+      const int low = (p >> 127) != 0 ? 64 : 63;
+      ties += p != 0 && (p & ((Real::Wide{1} << low) - 1)) == (Real::Wide{1} << (low - 1));
+      const Real sum = a + b, product = a * b;
+      denormals += (sum.biased_exponent() == 0 && !sum.is_zero()) ||
+                   (product.biased_exponent() == 0 && !product.is_zero());
+      overflows += a.is_finite() && b.is_finite() && !product.is_finite();
+      cancellations += sum.is_finite() && !sum.is_zero() &&
+                       sum.biased_exponent() + 20 < a.biased_exponent() && !a.is_zero();
+    }
     // Through volatile so that the compiler folds nothing: every result is the unit's own.
     volatile long double xa = to_x87(a);
     volatile long double xb = to_x87(b);
@@ -179,12 +210,16 @@ TEST(RealAgainstX87, OperationsOnHardPairsGiveTheSameBits) {
     }
     if (!ok) ++failures;
   }
+  for (const std::uint64_t reached : {ties, denormals, overflows, cancellations})
+    EXPECT_GT(reached, pairs / 200)
+        << "ties " << ties << ", denormals " << denormals << ", overflows " << overflows
+        << ", cancellations " << cancellations;
 }
 
 // Narrowing near the single's and double's limits, where a double and a single round apart,
 // and widening of every kind of single and double.
 TEST(RealAgainstX87, ConversionsGiveTheSameBits) {
-  const std::uint64_t count = environment_number("QUELB_DIFFERENTIAL_PAIRS", 250000);
+  const std::uint64_t count = environment_number("QUELB_DIFFERENTIAL_PAIRS", 1000000);
   HardCases cases(environment_number("QUELB_DIFFERENTIAL_SEED", 20261223) + 1);
   int failures = 0;
   for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
@@ -208,6 +243,49 @@ TEST(RealAgainstX87, ConversionsGiveTheSameBits) {
       ADD_FAILURE() << std::hex << "value " << v.sign_exponent() << ":" << v.significand()
                     << " raw " << raw;
       ++failures;
+    }
+  }
+}
+
+// The number reader's scaling as the x87 unit does it: two products in extended precision with
+// the compiler's own extended powers of ten, then the rounding to a double.
+std::optional<double> x87_decimal_to_double(std::uint64_t significand, int p) {
+  static const long double kBlocks[] = {
+      1e-352L, 1e-336L, 1e-320L, 1e-304L, 1e-288L, 1e-272L, 1e-256L, 1e-240L, 1e-224L,
+      1e-208L, 1e-192L, 1e-176L, 1e-160L, 1e-144L, 1e-128L, 1e-112L, 1e-96L,  1e-80L,
+      1e-64L,  1e-48L,  1e-32L,  1e-16L,  1e0L,    1e16L,   1e32L,   1e48L,   1e64L,
+      1e80L,   1e96L,   1e112L,  1e128L,  1e144L,  1e160L,  1e176L,  1e192L,  1e208L,
+      1e224L,  1e240L,  1e256L,  1e272L,  1e288L,  1e304L,
+  };
+  const int block = p >= 0 ? p / 16 : -((15 - p) / 16);
+  volatile long double x = static_cast<long double>(significand);
+  long double small = 1;
+  for (int k = 0; k < p - 16 * block; ++k)
+    small *= 10;
+  x = x * small;
+  x = x * kBlocks[block + 22];
+  if (x >= static_cast<long double>(std::numeric_limits<double>::max())) return std::nullopt;
+  return static_cast<double>(x);
+}
+
+TEST(RealAgainstX87, NumberScalingGivesTheSameDoubles) {
+  HardCases cases(environment_number("QUELB_DIFFERENTIAL_SEED", 20261223) + 2);
+  const std::uint64_t count = environment_number("QUELB_DIFFERENTIAL_PAIRS", 1000000) / 5;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    // 18-digit significands, or short ones filled up with zeros as the reader makes them.
+    std::uint64_t significand = 100000000000000000u + cases.bits() % 900000000000000000u;
+    const int digits = cases.between(1, 18);
+    std::uint64_t cut = 1;
+    for (int k = digits; k < 18; ++k)
+      cut *= 10;
+    significand = significand / cut * cut;
+    const int p = cases.between(-346, 314);
+    const std::optional<double> mine = decimal_to_double(false, significand, p);
+    const std::optional<double> unit = x87_decimal_to_double(significand, p);
+    ASSERT_EQ(mine.has_value(), unit.has_value()) << significand << "e" << p;
+    if (mine) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(*mine), std::bit_cast<std::uint64_t>(*unit))
+          << significand << "e" << p;
     }
   }
 }
