@@ -2,7 +2,8 @@
 // and 2^|f| - 1 each correctly rounded to 64 bits (computed with MPFR at 320 bits), the other
 // steps as written. The x87's fyl2x and f2xm1 are not specified to the last bit, so where they
 // round otherwise than exactly, power must give the reference and not the x87's result.
-// QUELB_POWER_CASES sets the number of cases of each kind (make soak).
+// QUELB_POWER_CASES sets the number of cases of each kind and QUELB_POWER_SEED moves the seeds
+// (make soak).
 #if defined(__x86_64__) && defined(QUELB_HAVE_MPFR)
 
 #include <gmp.h>
@@ -123,13 +124,20 @@ void check(Real x, Real y, Tally& tally) {
       << ::testing::PrintToString(x) << " ^ " << ::testing::PrintToString(y);
 }
 
+int environment_number(const char* name, int otherwise) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::atoi(text) : otherwise;
+}
+
 int cases() {
-  const char* text = std::getenv("QUELB_POWER_CASES");
-  return text != nullptr && *text != '\0' ? std::atoi(text) : 20000;
+  return environment_number("QUELB_POWER_CASES", 20000);
+}
+unsigned seed(unsigned otherwise) {
+  return static_cast<unsigned>(environment_number("QUELB_POWER_SEED", 0)) + otherwise;
 }
 
 TEST(PowerReference, SquaresAndCubesOfEverySingle) {
-  std::mt19937 random(7);
+  std::mt19937 random(seed(7));
   Tally tally;
   for (int i = 0; i < cases(); ++i) {
     // Every finite non-zero single, denormals included, of either sign.
@@ -144,7 +152,7 @@ TEST(PowerReference, SquaresAndCubesOfEverySingle) {
 }
 
 TEST(PowerReference, RandomExponents) {
-  std::mt19937_64 random(11);
+  std::mt19937_64 random(seed(11));
   Tally tally;
   while (tally.checked < cases()) {
     const Real x = Real::from_bits(static_cast<std::uint16_t>(Real::kBias - 200 + random() % 400),
