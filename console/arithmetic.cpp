@@ -1,5 +1,6 @@
 #include "console/arithmetic.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "console/errors.h"
@@ -12,9 +13,9 @@ namespace {
 // From this magnitude on, t rounded to a whole number leaves the 16-bit range of the scale
 // factor. Below it, a t past the extended range still overflows to infinity or underflows to zero
 // without a fault; the assignment of such a value decides.
-const Real kExponentLimit = 32767.5;
+constexpr Real kExponentLimit = 32767.5;
 // From 2^64 on every value is even, so the sign of a negative base is lost.
-const Real kTwoTo64 = 18446744073709551616.0;
+constexpr Real kTwoTo64 = 18446744073709551616.0;
 
 // Whether a whole number below 2^64 in magnitude is odd.
 bool is_odd(Real whole) {
@@ -30,7 +31,7 @@ bool is_odd(Real whole) {
   // One conversion: rounds once, to nearest even, and delivers a denormal or zero below the
   // normal range.
   const float stored = static_cast<float>(x);
-  if (!Real(stored).is_finite()) raise_error(kErrOverflow);
+  if (!std::isfinite(stored)) raise_error(kErrOverflow);
   return stored;
 }
 

@@ -27,7 +27,7 @@ class Real {
 
   constexpr Real() = default;  // +0
 
-  // Whole numbers are exact up to 64 significant bits; beyond that they round to nearest even.
+  // Whole numbers of up to 64 bits widen exactly.
   template <std::integral T>
   constexpr Real(T value) {  // NOLINT(google-explicit-constructor): as the language widens
     const bool negative = value < 0;
@@ -133,8 +133,7 @@ Real round_to_whole(Real x);
 
 // The limits of the format, for code written against std::numeric_limits.
 template <>
-class std::numeric_limits<console::Real> {
- public:
+struct std::numeric_limits<console::Real> {
   static constexpr bool is_specialized = true;
   static constexpr bool is_signed = true;
   static constexpr bool has_infinity = true;
