@@ -98,3 +98,26 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+
+# 64-bit ARM: cross-built in build-aarch64/ with Debian's cross compiler and tested under
+# qemu-aarch64 (cmake/aarch64-linux-gnu.cmake): the unit and pipe tests, then the same runs of
+# the native and the ARM program compared byte for byte. make soak: the differential tests of
+# the extended arithmetic against the x87 unit at full length (SOAK_PAIRS pairs over JOBS runs).
+AARCH64_BUILD ?= build-aarch64
+SOAK_PAIRS ?= 100000000
+SOAK_POWER_CASES ?= 2000000
+
+.PHONY: aarch64 test-aarch64 soak
+
+$(AARCH64_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(AARCH64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
+
+aarch64: $(AARCH64_BUILD)/CMakeCache.txt
+	cmake --build $(AARCH64_BUILD) -j $(JOBS)
+
+test-aarch64: aarch64 build
+	ctest --test-dir $(AARCH64_BUILD) --output-on-failure -j $(JOBS)
+	python3 tests/aarch64/compare_runs.py $(BUILD)/quelb $(AARCH64_BUILD)/quelb
+
+soak: build
+	python3 tests/soak.py $(BUILD)/tests/quelb_tests $(SOAK_PAIRS) $(SOAK_POWER_CASES) $(JOBS)

@@ -124,6 +124,9 @@ bool blocked_in_write(pid_t pid) {
 // first byte waits; the master side then closes, and the waiting write fails with EIO, which a
 // terminal line reports as a Device fault.
 TEST(PrinterFault, ALineHangingUpUnderAWaitingByteEndsWithDeviceFault) {
+#ifdef QUELB_EMULATOR
+  GTEST_SKIP() << "under an emulator /proc shows the host's system calls, not the program's";
+#endif
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
