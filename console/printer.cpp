@@ -62,7 +62,9 @@ void PrinterChannel::send(std::uint8_t byte) {
 void PrinterChannel::close() {
   if (!open_) return;
   open_ = false;
+  const std::uint16_t error = device_.finish();
   device_.close();
+  if (error != 0) raise_error(error);
 }
 
 }  // namespace console

@@ -16,6 +16,10 @@ class PrinterDevice {
   virtual std::uint16_t open() = 0;
   // Sends one byte: 0, or the error number of the fault met (24, 25, 27, 57, 68, 70, ...).
   virtual std::uint16_t write_byte(std::uint8_t byte) = 0;
+  // Hands over what was written, just before close(): 0 once the device has taken it, else the
+  // error number. A device written byte by byte has taken every byte already; a spooler takes
+  // the copy as a whole here.
+  virtual std::uint16_t finish() { return 0; }
   // Sends nothing.
   virtual void close() = 0;
 };
@@ -46,6 +50,7 @@ class PrinterChannel : public Destination {
   bool needs_line_end_before(int length) const override;
 
   // Closes the channel if it was opened; marked closed first, so a second call closes nothing.
+  // A device that did not take the copy raises its error.
   void close();
 
  private:

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
+#include "console/console.h"
 #include "console/errors.h"
 
 namespace {
@@ -22,15 +24,21 @@ class FakePrinter : public console::PrinterDevice {
     bytes.push_back(static_cast<char>(byte));
     return 0;
   }
+  std::uint16_t finish() override {
+    ++finishes;
+    return finish_error;
+  }
   void close() override { ++closes; }
 
   std::string bytes;
   int opens = 0;
   int writes = 0;
+  int finishes = 0;
   int closes = 0;
   std::uint16_t open_error = 0;
   int fail_at = 0;
   std::uint16_t fail_error = 0;
+  std::uint16_t finish_error = 0;
 };
 
 // The error a call raised, or 0 when it completed.
@@ -70,6 +78,49 @@ TEST_F(PrinterChannelTest, ClosingSendsNothingAndClosesOnce) {
   channel.close();
   EXPECT_EQ(device.closes, 1);
   EXPECT_EQ(device.bytes, "X");
+}
+
+TEST_F(PrinterChannelTest, ACopyTheDeviceDidNotTakeRaisesItsErrorOnClosing) {
+  device.finish_error = console::kErrDeviceIoError;
+  channel.write_run("X");
+  EXPECT_EQ(raised_by([&] { channel.close(); }), console::kErrDeviceIoError);
+  // Closed all the same, and only once.
+  EXPECT_EQ(raised_by([&] { channel.close(); }), 0);
+  EXPECT_EQ(device.finishes, 1);
+  EXPECT_EQ(device.closes, 1);
+}
+
+// The whole end of a run whose copy the spooler refuses when the channel closes: the report
+// follows the normal end, the exit steps run once more, and the run ends with the error.
+TEST(PrinterAtTheEnd, ACopyRefusedOnClosingEndsTheRunWithItsReport) {
+  console::ScriptedKeyboard keys;
+  console::NullDisplay display;
+  console::StringSink out;
+  FakePrinter printer;
+  printer.finish_error = console::kErrDeviceIoError;
+  console::Console con(console::Devices{.keyboard = keys,
+                                        .display = display,
+                                        .std_out = out,
+                                        .printer = printer,
+                                        .stdin_redirected = true,
+                                        .stdout_redirected = true,
+                                        .final_pause_ms = 0});
+  int status = -1;
+  try {
+    con.select_printer();
+    con.print_text("COPY", console::Ending::kStatementEnd);
+    console::end_program();
+  } catch (const console::ProgramEnding& ending) {
+    status = con.finish(ending);
+  }
+  EXPECT_EQ(status, 57);
+  EXPECT_EQ(printer.bytes, "COPY\r\n");
+  EXPECT_EQ(printer.finishes, 1);
+  EXPECT_EQ(printer.closes, 1);
+  EXPECT_TRUE(std::regex_match(
+      out.text,
+      std::regex("\r\nDevice I/O error in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << out.text;
 }
 
 TEST_F(PrinterChannelTest, EveryLineEndIsCrLf) {
