@@ -13,6 +13,7 @@
 
 #include "calc/dialogue.h"
 #include "console/console.h"
+#include "platform/printer_choice.h"
 #include "platform/printer_device.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
@@ -50,7 +51,7 @@ int main() {
   console::NullDisplay no_display;
   platform::StreamKeyboard stream_keyboard(0);
   platform::BufferedFdSink std_out(1);
-  platform::LinuxPrinterDevice printer;
+  platform::SystemPrinter printer;
   console::Devices devices{
       .keyboard = stdin_redirected || !terminal ? static_cast<console::Keyboard&>(stream_keyboard)
                                                 : terminal->keyboard(),
