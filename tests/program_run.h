@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace quelb_test {
 
@@ -24,9 +25,12 @@ struct Outcome {
 };
 
 struct RunOptions {
-  // Added to the environment. QUELB_PRINTER names a missing path unless set here, and NO87 is
+  // Added to the environment. QUELB_PRINTER names a missing path and CUPS_SERVER a missing
+  // socket unless set here (so no run reaches a scheduler it was not given), and NO87 is
   // removed.
   std::map<std::string, std::string> env;
+  // Removed from the environment after that.
+  std::vector<std::string> unset;
   // A run that outlives this is hung and is killed; no run in a healthy build comes near it.
   std::chrono::seconds watchdog{60};
   // Told the child's process id as soon as it runs.
@@ -49,8 +53,11 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
     close(out_pipe[1]);
     unsetenv("NO87");
     setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
+    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
     for (const auto& [name, value] : options.env)
       setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : options.unset)
+      unsetenv(name.c_str());
     execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
     _exit(127);
   }
