@@ -2,11 +2,15 @@
 // the whole program answering the print question, and the job of a CUPS destination driven
 // directly where a fault must be met between two steps of the job.
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "console/errors.h"
 #include "platform/cups_library.h"
@@ -213,10 +217,34 @@ TEST_F(CupsPrinting, AQueueRejectingJobsIsDeviceTimeoutAndAStoppedOneTakesTheJob
 
 TEST_F(CupsPrinting, AQueueAskingForAPasswordIsPermissionDeniedWithoutAPrompt) {
   ASSERT_EQ(scheduler_.add_queue("P", "-o printer-op-policy=password"), "");
-  const Outcome outcome = run("S", "cups:P");
-  // The library's own prompt would stand between the answer and the report.
+  // The library's own prompt would ask on the controlling terminal and wait there for an
+  // answer; lp does. The run has one, and the screen is drawn on it.
+  int master = -1;
+  int slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  std::string terminal;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0)
+      terminal.append(buffer, static_cast<std::size_t>(n));
+  });
+  quelb_test::RunOptions options;
+  options.env = scheduler_.client_env();
+  options.env["QUELB_PRINTER"] = "cups:P";
+  options.env["TERM"] = "xterm";
+  options.controlling_terminal = name;
+  // A prompt waiting for an answer would hang the run long before this.
+  options.watchdog = std::chrono::seconds(20);
+  const Outcome outcome = quelb_test::run_quelb(worked_example("S"), options);
+  close(slave);
+  reader.join();
+  close(master);
+  EXPECT_FALSE(outcome.hung);
   expect_report(outcome, "Permission denied");
   EXPECT_EQ(outcome.status, 70);
+  EXPECT_EQ(terminal.find("assword"), std::string::npos) << terminal;
   EXPECT_EQ(scheduler_.captured("P"), "");
 }
 

@@ -2,6 +2,7 @@
 // Runs the built program as a child process with its standard input and output on pipes, in a
 // session of its own so that it has no controlling terminal to draw on.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,6 +34,9 @@ struct RunOptions {
   std::vector<std::string> unset;
   // A run that outlives this is hung and is killed; no run in a healthy build comes near it.
   std::chrono::seconds watchdog{60};
+  // A terminal to open as the child's controlling terminal in its new session (standard input
+  // and output stay the pipes); none when empty.
+  std::string controlling_terminal;
   // Told the child's process id as soon as it runs.
   std::function<void(pid_t)> started;
 };
@@ -45,6 +49,11 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
+    if (!options.controlling_terminal.empty()) {
+      // The first terminal a session leader opens becomes its controlling terminal.
+      const int tty = open(options.controlling_terminal.c_str(), O_RDWR);
+      if (tty > 2) close(tty);
+    }
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
     close(in_pipe[0]);
