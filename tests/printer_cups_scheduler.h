@@ -8,6 +8,7 @@
 // started here is ever stopped; the machine's own scheduler is never touched.
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -123,6 +124,8 @@ class PrivateScheduler {
 
     pid_ = fork();
     if (pid_ == 0) {
+      // A test that dies leaves no scheduler behind.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       const std::string log = dir_ + "/log/cupsd.out";
       freopen(log.c_str(), "w", stdout);
       dup2(1, 2);
