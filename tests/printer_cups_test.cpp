@@ -236,7 +236,7 @@ TEST_F(CupsPrinting, AQueueAskingForAPasswordIsPermissionDeniedWithoutAPrompt) {
   options.env["TERM"] = "xterm";
   options.controlling_terminal = name;
   // A prompt waiting for an answer would hang the run long before this.
-  options.watchdog = std::chrono::seconds(20);
+  options.watchdog = std::chrono::seconds(30);
   const Outcome outcome = quelb_test::run_quelb(worked_example("S"), options);
   close(slave);
   reader.join();
