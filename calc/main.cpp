@@ -13,6 +13,7 @@
 #include "calc/dialogue.h"
 #include "console/console.h"
 #include "platform/console_io.h"
+#include "platform/printer_choice.h"
 #include "platform/printer_device.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
 
   platform::install_signal_handlers();
   platform::add_signal_cleanup(platform::printer_emergency_close);
-  platform::LinuxPrinterDevice printer;
+  platform::SystemPrinter printer;
   platform::ConsoleIo io;
   console::Console con(console::Devices{
       .keyboard = io.keyboard(),

@@ -147,7 +147,13 @@ int Console::finish(const ProgramEnding& ending) {
     }
     stdout_line_end();
   }
-  exit_sequence(code);
+  try {
+    exit_sequence(code);
+  } catch (const ProgramEnding& late) {
+    // Closing the printer channel can fail: a spooler takes the copy only then. That error is
+    // reported like any other, and the exit steps run again with the channel already closed.
+    return finish(late);
+  }
   if (code == 0) return 0;
   if (code == kMsgBreak) return 130;
   return code & 0xFF;
