@@ -6,31 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/doubles.h"
+#include "tests/support/screen_text.h"
+
 namespace console {
 namespace {
 
 constexpr Ending kEnd = Ending::kStatementEnd;
 
-std::string padded(std::string text) {
-  text.resize(Screen::kCols, ' ');
-  return text;
-}
-
-class NoPrinter : public PrinterDevice {
- public:
-  std::uint16_t open() override {
-    ++opens;
-    return 0;
-  }
-  std::uint16_t write_byte(std::uint8_t b) override {
-    bytes.push_back(static_cast<char>(b));
-    return 0;
-  }
-  void close() override { ++closes; }
-  int opens = 0;
-  int closes = 0;
-  std::string bytes;
-};
+using quelb_test::padded;
+using NoPrinter = quelb_test::MemoryPrinter;
 
 // A console on virtual devices; `redirected` sends output to a string as a redirected
 // standard output does.

@@ -46,14 +46,10 @@ keys C-Left C-End                                    # Ctrl+Left to the word, er
 expect_row 22 "Y( 3 )=? 1"
 keys C-Right; keys Enter
 
-wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
+expect_example_result
 expect_row 2 "ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE"
 expect_row 3 "N=? 3"
 expect_row 9 "Z=? 1"
-expect_row 21 "     VEL MEDIA   ALFA    BETA"
-expect_row 22 "       (m/s)"
-expect_row 23 "        1.58     1.14    1.05"
-expect_cursor "cursor after the question" "36,23"
 expect_flags "terminal modes while running" "wrap=0 cursor=1 region=0-23"
 
 keys C-t

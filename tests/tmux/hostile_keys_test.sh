@@ -30,8 +30,7 @@ done
 mark_read; keys Escape; wait_taken 1
 type_text "3"; keys Enter
 answer "${EXAMPLE[@]:2}"
-wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
-expect_row 23 "        1.58     1.14    1.05"
+expect_example_result
 type_text "N"; keys Enter
 wait_for '^E25Z status=0$'
 expect_in_stream "the end marker recorded" E25Z

@@ -149,6 +149,15 @@ answer() {
   done
 }
 
+# The worked example's result and the print question at the foot of the output area.
+expect_example_result() {
+  wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24 || return
+  expect_row 21 "     VEL MEDIA   ALFA    BETA"
+  expect_row 22 "       (m/s)"
+  expect_row 23 "        1.58     1.14    1.05"
+  expect_cursor "cursor after the question" "36,23"
+}
+
 # The program started by the pane's shell (directly, or through a shell that exec'd it).
 program_pid() {
   local shell

@@ -26,11 +26,7 @@ start_pane
 type_text "$QUELB; echo status=\$?"
 keys Enter
 answer "${EXAMPLE[@]}"
-wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
-expect_row 21 "     VEL MEDIA   ALFA    BETA"
-expect_row 22 "       (m/s)"
-expect_row 23 "        1.58     1.14    1.05"
-expect_cursor "cursor after the question" "36,23"
+expect_example_result
 type_text "S"; keys Enter
 wait_for '^status=0$'
 # The copier reads the printer's bytes behind the program.

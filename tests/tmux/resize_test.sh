@@ -36,9 +36,8 @@ expect_row 17 "V( 2 )=? 1.5"
 expect_clean_screen "back at 80x25"
 keys Enter
 answer "${EXAMPLE[@]:12}"
-wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
 # The worked example's result: V(2) was read as 1.5.
-expect_row 23 "        1.58     1.14    1.05"
+expect_example_result
 type_text "N"; keys Enter
 wait_for '^status=0$'
 
