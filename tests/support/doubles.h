@@ -1,6 +1,7 @@
 #pragma once
 // The devices that stand in for the real ones in tests: a printer in memory, a destination that
-// records what an output statement sends it, and a display that records each refresh.
+// records what an output statement sends it, a display that records each refresh, and a
+// keyboard typed on key by key.
 
 #include <cstdint>
 #include <deque>
@@ -102,6 +103,12 @@ class RecordingDisplay : public console::Display {
  private:
   console::ScriptedKeyboard& keyboard_;
   std::deque<std::vector<console::Key>> batches_;
+};
+
+// Keys typed one at a time, each once the screen has been drawn: no key is ever waiting.
+class KeyByKeyKeyboard : public console::ScriptedKeyboard {
+ public:
+  bool key_waiting() override { return false; }
 };
 
 }  // namespace quelb_test
