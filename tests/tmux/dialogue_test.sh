@@ -52,8 +52,11 @@ expect_row 3 "N=? 3"
 expect_row 9 "Z=? 1"
 expect_flags "terminal modes while running" "wrap=0 cursor=1 region=0-23"
 
+expect_vterm_agrees "at the print question"
+
 keys C-t
 expect_row 25 "1       2       3       4       5       6       7       8       9       10"
+expect_vterm_agrees "with the function-key row"
 keys C-t
 expect_row 25 ""
 

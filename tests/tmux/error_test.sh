@@ -18,6 +18,7 @@ wait_for '^Hit any key to return to system$'
 keys x
 wait_taken 3 || echo "a key typed during the pause ended the wait"
 screen | grep -q '^status=' && { echo "a key typed during the pause ended the wait"; FAILED=1; }
+expect_vterm_agrees "at the key wait after the report"
 screen > "$WORK/shown"
 grep -Eq '^Overflow in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}$' "$WORK/shown" ||
   { echo "no report line"; FAILED=1; }

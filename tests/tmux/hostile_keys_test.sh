@@ -31,6 +31,7 @@ mark_read; keys Escape; wait_taken 1
 type_text "3"; keys Enter
 answer "${EXAMPLE[@]:2}"
 expect_example_result
+expect_vterm_agrees "at the print question after the hostile keys"
 type_text "N"; keys Enter
 wait_for '^E25Z status=0$'
 expect_in_stream "the end marker recorded" E25Z

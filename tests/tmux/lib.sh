@@ -149,6 +149,23 @@ answer() {
   done
 }
 
+# What tmux shows, every row and the cursor, and the same for the bytes the pane's programs wrote
+# replayed through libvterm (tests/support/vterm_replay, named by VTERM_REPLAY).
+tmux_view() { screen; echo "cursor=$(cursor)"; }
+vterm_view() { "$VTERM_REPLAY" "$(tm display-message -p -t t '#{pane_height}')" \
+  "$(tm display-message -p -t t '#{pane_width}')" <"$WORK/stream"; }
+
+# Two terminal models that take the program's sequences each in their own way agree on the
+# screen: waits until libvterm, replaying the recorded bytes, shows what tmux shows now. Only
+# while the program's screen stands still, and only when libvterm was there for the build.
+expect_vterm_agrees() {
+  if [ -z "${VTERM_REPLAY:-}" ]; then
+    echo "note: no libvterm replayer, $1 not compared"
+    return 0
+  fi
+  await "$1: libvterm shows what tmux shows" "$(tmux_view)" vterm_view
+}
+
 # The worked example's result and the print question at the foot of the output area.
 expect_example_result() {
   wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24 || return

@@ -27,6 +27,7 @@ type_text "$QUELB; echo status=\$?"
 keys Enter
 answer "${EXAMPLE[@]}"
 expect_example_result
+expect_vterm_agrees "at the print question"
 type_text "S"; keys Enter
 wait_for '^status=0$'
 # The copier reads the printer's bytes behind the program.
