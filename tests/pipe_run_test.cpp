@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/program_run.h"
+#include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 
 namespace {
@@ -22,6 +23,7 @@ using quelb_test::kQuestion;
 using quelb_test::kReport;
 using quelb_test::kTitle;
 using quelb_test::Outcome;
+using quelb_test::report_follows;
 using quelb_test::report_pattern;
 using quelb_test::worked_example;
 
@@ -73,11 +75,7 @@ TEST(PipeRun, FaultyProfilesEndWithTheirReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome run = run_quelb(c.input);
-    const std::size_t at = run.out.rfind(c.shown_last);
-    ASSERT_NE(at, std::string::npos) << run.out;
-    EXPECT_TRUE(std::regex_match(run.out.substr(at + c.shown_last.size()),
-                                 std::regex(report_pattern(c.message))))
-        << run.out;
+    EXPECT_TRUE(report_follows(run.out, c.shown_last, c.message));
     EXPECT_EQ(run.status, c.status);
   }
 }
@@ -87,12 +85,7 @@ TEST(PipeRun, APointBeyondTheArraysEndsBeforeItsValueIsAsked) {
   for (int k = 0; k < 20; ++k)
     input += "1\r";
   const Outcome run = run_quelb(input);
-  const std::string tail = "V( 20 )=? 1\r\nV( 21 )=";
-  const std::size_t at = run.out.find(tail);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  EXPECT_TRUE(std::regex_match(run.out.substr(at + tail.size()),
-                               std::regex(report_pattern("Subscript out of range"))))
-      << run.out;
+  EXPECT_TRUE(report_follows(run.out, "V( 20 )=? 1\r\nV( 21 )=", "Subscript out of range"));
   EXPECT_EQ(run.status, 9);
 }
 
@@ -143,12 +136,7 @@ TEST(PipeRun, PrinterFaultsFollowTheCompleteScreenBlock) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     const Outcome run = run_quelb(worked_example(c.answer), {{"QUELB_PRINTER", c.device}});
-    const std::string block = kReport + kQuestion + c.answer + "\r\n";
-    const std::size_t at = run.out.find(block);
-    ASSERT_NE(at, std::string::npos) << run.out;
-    EXPECT_TRUE(
-        std::regex_match(run.out.substr(at + block.size()), std::regex(report_pattern(c.message))))
-        << run.out;
+    EXPECT_TRUE(report_follows(run.out, kReport + kQuestion + c.answer + "\r\n", c.message));
     EXPECT_EQ(run.status, c.status);
   }
   unlink(regular.c_str());

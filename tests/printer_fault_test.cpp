@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/program_run.h"
+#include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 
 #include <chrono>
@@ -52,12 +53,8 @@ using quelb_test::kCopy;
 
 // The screen's copy of the result and the answer, then the fault's report and nothing else.
 void expect_report_after_the_answer(const Outcome& run, const std::string& message) {
-  const std::string answered = kCopy + quelb_test::kQuestion + "S\r\n";
-  const std::size_t at = run.out.find(answered);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  EXPECT_TRUE(std::regex_match(run.out.substr(at + answered.size()),
-                               std::regex(quelb_test::report_pattern(message))))
-      << run.out;
+  EXPECT_TRUE(
+      quelb_test::report_follows(run.out, kCopy + quelb_test::kQuestion + "S\r\n", message));
 }
 
 // A spooler that leaves after k bytes. The FIFO is cut down to one page and filled but for k

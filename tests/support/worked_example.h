@@ -67,10 +67,4 @@ inline std::string worked_example_transcript(std::string_view print_answer) {
   return kTitle + kChannel + kProfile + kReport + kQuestion + std::string(print_answer) + "\r\n";
 }
 
-// A regular expression for an error report line with any place, and the line end before it.
-inline std::string report_pattern(std::string_view message) {
-  return "\r\n" + std::string(message) +
-         " in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
-}
-
 }  // namespace quelb_test

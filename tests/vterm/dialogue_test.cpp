@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/pty_program.h"
+#include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 
 namespace {
@@ -58,7 +59,7 @@ constexpr std::string_view kReportRow = "<report>";
 bool expect_transcript(PtyProgram& run, const std::string& transcript,
                        const std::string& message = "") {
   const Shown want = shown(transcript);
-  const std::regex report(message + " in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}");
+  const std::regex report(quelb_test::report_line_pattern(message));
   const auto row_ok = [&](int r) {
     const std::string got = run.screen().trimmed_row(r);
     return want.rows[r - 1] == kReportRow ? std::regex_match(got, report) : got == want.rows[r - 1];
