@@ -195,7 +195,11 @@ bytes_read() {
 in_key_wait() {
   local pid call
   pid=$(program_pid)
-  [ -n "$pid" ] && read -r -a call <"/proc/$pid/syscall" 2>/dev/null || return 1
+  [ -n "$pid" ] || return 1
+  if ! read -r -a call <"/proc/$pid/syscall" 2>/dev/null; then
+    [ -e "/proc/$pid" ] && echo "/proc/$pid/syscall cannot be read (ptrace restrictions?)"
+    return 1
+  fi
   case $(uname -m) in
     x86_64) [ "${call[0]}" = 7 ] && [ "${call[3]}" = 0xffffffff ] ;;
     aarch64) [ "${call[0]}" = 73 ] && [ "${call[3]}" = 0x0 ] ;;
