@@ -10,6 +10,8 @@
 
 #include "calc/column.h"
 #include "calc/services.h"
+#include "tests/support/doubles.h"
+#include "tests/support/screen_text.h"
 
 // The linker's symbol for the first byte of the program image, from which places are counted.
 extern "C" const char __executable_start;
@@ -19,28 +21,8 @@ namespace {
 
 constexpr Ending kEnd = Ending::kStatementEnd;
 
-std::string padded(std::string text) {
-  text.resize(Screen::kCols, ' ');
-  return text;
-}
-
-class NoPrinter : public PrinterDevice {
- public:
-  std::uint16_t open() override {
-    ++opens;
-    return 0;
-  }
-  std::uint16_t write_byte(std::uint8_t b) override {
-    if (fault != 0) return fault;
-    bytes.push_back(static_cast<char>(b));
-    return 0;
-  }
-  void close() override { ++closes; }
-  int opens = 0;
-  int closes = 0;
-  std::string bytes;
-  std::uint16_t fault = 0;  // the error every write meets, when not 0
-};
+using quelb_test::padded;
+using NoPrinter = quelb_test::MemoryPrinter;
 
 // A console on virtual devices; `redirected` sends output to a string as a redirected
 // standard output does.
@@ -220,12 +202,14 @@ TEST(Finish, EndOfRedirectedInputIsError62) {
 // Callers of each service that can fault, one fault each. Never inlined: each is the caller
 // whose code the place must lie in.
 [[gnu::noinline]] void print_text_to_a_faulty_printer(VirtualConsole& v) {
-  v.printer.fault = kErrDeviceTimeout;
+  v.printer.fail_at = 1;
+  v.printer.fail_error = kErrDeviceTimeout;
   calc::select_printer(v.con);
   calc::print_text(v.con, "X", kEnd);
 }
 [[gnu::noinline]] void print_number_to_a_faulty_printer(VirtualConsole& v) {
-  v.printer.fault = kErrDeviceFault;
+  v.printer.fail_at = 1;
+  v.printer.fail_error = kErrDeviceFault;
   calc::select_printer(v.con);
   calc::print_number(v.con, 1, kEnd);
 }

@@ -7,39 +7,11 @@
 
 #include "console/console.h"
 #include "console/errors.h"
+#include "tests/support/doubles.h"
 
 namespace {
 
-// An in-memory printer: keeps the bytes it accepted and counts the calls, and can refuse to
-// open or fail at the k-th write (1-based) with a given error.
-class FakePrinter : public console::PrinterDevice {
- public:
-  std::uint16_t open() override {
-    ++opens;
-    return open_error;
-  }
-  std::uint16_t write_byte(std::uint8_t byte) override {
-    ++writes;
-    if (writes == fail_at) return fail_error;
-    bytes.push_back(static_cast<char>(byte));
-    return 0;
-  }
-  std::uint16_t finish() override {
-    ++finishes;
-    return finish_error;
-  }
-  void close() override { ++closes; }
-
-  std::string bytes;
-  int opens = 0;
-  int writes = 0;
-  int finishes = 0;
-  int closes = 0;
-  std::uint16_t open_error = 0;
-  int fail_at = 0;
-  std::uint16_t fail_error = 0;
-  std::uint16_t finish_error = 0;
-};
+using FakePrinter = quelb_test::MemoryPrinter;
 
 // The error a call raised, or 0 when it completed.
 template <typename F>
