@@ -6,7 +6,8 @@
 2. Bytes written back per keystroke on a pseudo-terminal (TERM=xterm, 80x25, UTF-8), the same
    actions on the same line beside readline 8.2 (bash's read -e), in the same run.
 3. The number services under Google Benchmark, each as a ratio of its C library baseline.
-Ends with a summary table; prints figures, asserts nothing.
+Each figure is printed with the target it is held to and what that target measures; the run
+ends with a list of the targets missed and exits with status 1 when there is any.
 """
 
 import fcntl
@@ -28,6 +29,9 @@ RUNS = 41
 ROWS, COLS = 25, 80
 QUIET_S = 0.25  # the program's lone-Esc wait is 50 ms; readline's is 500 ms, see below
 BURST = (b"0123456789" * 20)[:200]
+PROMPT = "N=? "
+# The burst is typed after the prompt, so it crosses into a new row this many times.
+BURST_ROW_CROSSINGS = (len(PROMPT) + len(BURST) - 1) // COLS
 
 ESC, LEFT, END, INSERT, BACKSPACE, CTRL_U = b"\x1b", b"\x1b[D", b"\x1b[F", b"\x1b[2~", b"\x7f", b"\x15"
 
@@ -141,7 +145,7 @@ def keystrokes(build):
     try:
         rl_env = dict(env, INPUTRC=rc.name)
         theirs = keystroke_session(
-            ["/bin/bash", "--norc", "--noprofile", "-c", 'read -e -p "N=? " answer'],
+            ["/bin/bash", "--norc", "--noprofile", "-c", f'read -e -p "{PROMPT}" answer'],
             rl_env, CTRL_U, None)
     finally:
         os.unlink(rc.name)
@@ -190,35 +194,63 @@ def main():
     print(f"   {'':24}{'median ms':>10}{'peak RSS':>12}")
     print(f"   {'quelb':24}{runs['quelb_ms']:>10.3f}{runs['quelb_rss_kib']/1024:>9.2f} MB")
     print(f"   {'baseline C program':24}{runs['base_ms']:>10.3f}{runs['base_rss_kib']/1024:>9.2f} MB")
-    ok_time = runs["ratio"] <= 1.5
-    ok_rss = runs["quelb_rss_kib"] <= 4096
-    print(f"   median ratio of wall time: {runs['ratio']:.2f}  (target <= 1.5: "
-          f"{'met' if ok_time else 'MISSED'}); peak RSS target <= 4 MB: "
-          f"{'met' if ok_rss else 'MISSED'}")
+    missed = []
+
+    def target(name, met, measures):
+        print(f"   target {name}: {'met' if met else 'MISSED'}\n     measures {measures}")
+        if not met:
+            missed.append(name)
+
+    print(f"   median ratio of wall time {runs['ratio']:.2f}")
+    target("wall time <= 1.5 x the baseline's", runs["ratio"] <= 1.5,
+           "the cost of start-up, the whole dialogue's output and the exit, beside a program "
+           "that only reads the same input and writes as many bytes")
+    target("peak RSS <= 4 MB", runs["quelb_rss_kib"] <= 4096,
+           "the memory a whole run holds at its peak (the static storage, the screen grid, "
+           "the buffers and the linked-in C++ run-time)")
 
     print("\n2. Bytes written back per keystroke, pty 80x25, TERM=xterm, UTF-8 "
           "(readline: bash 5.2 read -e; Esc compared with kill-whole-line on C-u)")
     print(f"   {'action':32}{'quelb':>6}{'writes':>7}{'readline':>9}{'writes':>7}  quelb bytes")
-    all_ok = True
+    dearer = []
     for action in ours:
         q, qw = ours[action]
         r, rw = theirs[action]
-        ok = len(q) <= len(r)
+        allowed = len(r)
         if action == "200-char burst":
-            ok = ok and qw < len(BURST)
-        all_ok = all_ok and ok
+            # quelb keeps autowrap off (writing the last column never scrolls), so each row
+            # crossing costs CR LF where readline's text wraps by itself.
+            allowed += 2 * BURST_ROW_CROSSINGS
+            if qw >= len(BURST):
+                dearer.append(action + " (one write per key)")
+        ok = len(q) <= allowed
+        if not ok:
+            dearer.append(action)
         print(f"   {action:32}{len(q):>6}{qw:>7}{len(r):>9}{rw:>7}  {shown(q)}"
               f"{'' if ok else '   MISSED'}")
-    print("   note: quelb keeps autowrap off (writing the last column never scrolls), so the burst's"
-          " 2 row crossings cost CR LF each; readline's 200 rely on autowrap")
-    print(f"   target (no action dearer than readline's; burst in groups): "
-          f"{'met' if all_ok else 'MISSED'}")
+    target("no action dearer than readline's", not dearer,
+           "the bytes the terminal is sent for each editing action, readline's count plus "
+           f"CR LF for each of the burst's {BURST_ROW_CROSSINGS} row crossings (autowrap is "
+           "off), and the burst sent in groups, fewer writes than keys"
+           + (f"; dearer: {', '.join(dearer)}" if dearer else ""))
 
     print("\n3. Number services, Google Benchmark median CPU time per 8 or 16 calls")
     print(f"   {'service':24}{'ns':>9}  {'baseline':16}{'ns':>9}{'ratio':>8}")
+    slow = []
     for label, ns, base_ns, base_label, ratio in micro:
         print(f"   {label:24}{ns:>9.1f}  {base_label:16}{base_ns:>9.1f}{ratio:>8.2f}"
-              f"{'' if ratio <= 3 else '   MISSED (target <= 3)'}")
+              f"{'' if ratio <= 3 else '   MISSED'}")
+        if ratio > 3:
+            slow.append(label)
+    target("each service <= 3 x its C library baseline", not slow,
+           "the CPU time of the list form, the template layout, number reading and power "
+           "against the C library call that does the nearest job (which follows none of "
+           "their rules)" + (f"; slower: {', '.join(slow)}" if slow else ""))
+
+    if missed:
+        print(f"\nmake bench: {len(missed)} target(s) missed: {'; '.join(missed)}")
+        sys.exit(1)
+    print("\nmake bench: every target met")
 
 
 if __name__ == "__main__":

@@ -23,8 +23,11 @@ constexpr float kValues[] = {1.58f, 1.140351f, 1.0526f, -0.001f, 12345678.0f, 3.
 constexpr std::string_view kAnswers[] = {"3", "1",        "1.5",       ".5",
                                          "0", "2.718282", "-1.25E+07", "6.02e23"};
 
-constexpr console::Real kBases[] = {1.5L, 2.0L, 0.75L, 10.0L};
-constexpr console::Real kExponents[] = {3.0L, 0.5L, -2.25L, 1.75L};
+// power's operands, and the same as the C library's long doubles.
+constexpr console::Real kBases[] = {1.5, 2.0, 0.75, 10.0};
+constexpr console::Real kExponents[] = {3.0, 0.5, -2.25, 1.75};
+constexpr long double kLongBases[] = {1.5L, 2.0L, 0.75L, 10.0L};
+constexpr long double kLongExponents[] = {3.0L, 0.5L, -2.25L, 1.75L};
 
 void BM_list_form(benchmark::State& state) {
   for (auto _ : state) {
@@ -94,8 +97,8 @@ void BM_power(benchmark::State& state) {
 
 void BM_power_baseline_powl(benchmark::State& state) {
   for (auto _ : state) {
-    for (console::Real x : kBases) {
-      for (console::Real y : kExponents) {
+    for (long double x : kLongBases) {
+      for (long double y : kLongExponents) {
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(std::pow(x, y));
       }

@@ -9,7 +9,4 @@ namespace calc {
 // Runs the whole program once and ends it through end_program (or an error, or the break key).
 [[noreturn]] void run_program(console::Console& con, Profile& p);
 
-// The result block, the print question and the printed copy.
-void report(console::Console& con, const Profile& p);
-
 }  // namespace calc

@@ -1,61 +1,40 @@
 #include "calc/integration.h"
 
-#include "console/errors.h"
+#include "calc/services.h"
 
 namespace calc {
 
-using console::assign;
-using console::divide;
 using console::Order;
-using console::power;
 using console::Real;
 
-int slot(Real subscript) {
-  // The access itself is the place of a subscript out of range; to_index notes its own call
-  // here for the faults of the conversion.
-  const void* access = __builtin_return_address(0);
-  const int index = console::to_index(subscript);
-  if (index < 0 || index >= kSlots) {
-    console::note_call_site(access);
-    console::raise_error(console::kErrSubscriptOutOfRange);
-  }
-  return index;
+// A column read is an extended real, and so is every operation on one: each rounds to 64 bits,
+// in the order and grouping written. A scalar is widened by its first operation with an
+// extended real; the constants are exact singles.
+
+void Profile::compute_point_products() {
+  W1(I) = assign(V(I) * (((Y(I) * 2) * Z) + B));
+  W2(I) = assign(power(V(I), 2) * (((Y(I) * 2) * Z) + B));
+  W3(I) = assign(power(V(I), 3) * (((Y(I) * 2) * Z) + B));
 }
 
-// Every operand is widened to an extended real; each operation rounds to 64 bits, in the order
-// and grouping written. The constants are exact singles.
-void point_products(Profile& p) {
-  const Real I = p.I;
-  p.W1[slot(I)] = assign(Real(p.V[slot(I)]) * (((Real(p.Y[slot(I)]) * 2) * Real(p.Z)) + Real(p.B)));
-  p.W2[slot(I)] =
-      assign(power(p.V[slot(I)], 2) * (((Real(p.Y[slot(I)]) * 2) * Real(p.Z)) + Real(p.B)));
-  p.W3[slot(I)] =
-      assign(power(p.V[slot(I)], 3) * (((Real(p.Y[slot(I)]) * 2) * Real(p.Z)) + Real(p.B)));
-}
-
-void integrate(Profile& p) {
-  p.T = assign(((Real(2) * Real(p.Z)) * Real(p.H)) + Real(p.B));
-  p.A = assign(((Real(p.T) + Real(p.B)) * Real(0.5f)) * Real(p.H));
-  p.LIMIT = assign(Real(p.N) + Real(-1));
-  for (p.I = 1; console::compare_reals(p.I, p.LIMIT) != Order::kGreater;
-       p.I = assign(Real(p.I) + Real(1))) {
-    const Real I = p.I;
-    const Real next = I + Real(1);
-    p.DY[slot(I)] = assign(Real(p.Y[slot(next)]) - Real(p.Y[slot(I)]));
-    p.M1[slot(I)] = assign((Real(p.W1[slot(next)]) + Real(p.W1[slot(I)])) * Real(0.5f));
-    p.Q1[slot(I)] = assign(Real(p.M1[slot(I)]) * Real(p.DY[slot(I)]));
-    p.Q2[slot(I)] =
-        assign(((Real(p.W2[slot(next)]) + Real(p.W2[slot(I)])) * Real(p.DY[slot(I)])) * Real(0.5f));
-    p.Q3[slot(I)] =
-        assign(((Real(p.W3[slot(next)]) + Real(p.W3[slot(I)])) * Real(p.DY[slot(I)])) * Real(0.5f));
-    p.S1[slot(next)] = assign(Real(p.S1[slot(I)]) + Real(p.Q1[slot(I)]));
-    p.S2[slot(next)] = assign(Real(p.S2[slot(I)]) + Real(p.Q2[slot(I)]));
-    p.S3[slot(next)] = assign(Real(p.S3[slot(I)]) + Real(p.Q3[slot(I)]));
+void Profile::compute_integrals() {
+  T = assign(((Real(2) * Z) * H) + B);
+  A = assign(((Real(T) + B) * 0.5f) * H);
+  LIMIT = assign(Real(N) + -1);
+  for (I = 1; compare_reals(I, LIMIT) != Order::kGreater; I = assign(Real(I) + 1)) {
+    const Real next = Real(I) + 1;
+    DY(I) = assign(Y(next) - Y(I));
+    M1(I) = assign((W1(next) + W1(I)) * 0.5f);
+    Q1(I) = assign(M1(I) * DY(I));
+    Q2(I) = assign(((W2(next) + W2(I)) * DY(I)) * 0.5f);
+    Q3(I) = assign(((W3(next) + W3(I)) * DY(I)) * 0.5f);
+    S1(next) = assign(S1(I) + Q1(I));
+    S2(next) = assign(S2(I) + Q2(I));
+    S3(next) = assign(S3(I) + Q3(I));
   }
-  const int n = slot(p.N);
-  p.VM = assign(divide(p.S1[n], p.A));
-  p.ALFA = assign(divide(p.S3[n], power(p.VM, 3) * Real(p.A)));
-  p.BETA = assign(divide(p.S2[n], power(p.VM, 2) * Real(p.A)));
+  VM = assign(divide(S1(N), A));
+  ALFA = assign(divide(S3(N), power(VM, 3) * A));
+  BETA = assign(divide(S2(N), power(VM, 2) * A));
 }
 
 }  // namespace calc

@@ -2,15 +2,9 @@
 // The velocity profile and its integration over the height: the mean velocity VM and the
 // Coriolis (ALFA) and Boussinesq (BETA) coefficients.
 
-#include <array>
-
-#include "console/arithmetic.h"
+#include "calc/column.h"
 
 namespace calc {
-
-// Slots 0-20; slot 0 is never used, points are numbered from 1.
-inline constexpr int kSlots = 21;
-using Column = std::array<float, kSlots>;
 
 // Every stored number of the calculation, zero at the start of the run.
 struct Profile {
@@ -22,15 +16,19 @@ struct Profile {
   Column S1{}, S2{}, S3{};  // running integrals up to each point
   float T = 0, A = 0, LIMIT = 0;
   float VM = 0, ALFA = 0, BETA = 0;
+
+  // The formulas, written with the calculation's own names (see the functions below).
+  void compute_point_products();
+  void compute_integrals();
 };
 
-// The slot that a subscript names. A subscript outside 0..20 is error 9 "Subscript out of
-// range", raised at the access.
-[[gnu::noinline]] int slot(console::Real subscript);
-
 // The three weighted products of point I, computed as soon as its height is known.
-void point_products(Profile& p);
+inline void point_products(Profile& p) {
+  p.compute_point_products();
+}
 // The interval loop over all points, then VM, ALFA and BETA.
-void integrate(Profile& p);
+inline void integrate(Profile& p) {
+  p.compute_integrals();
+}
 
 }  // namespace calc

@@ -1,38 +1,54 @@
 // quelb: mean velocity and the Coriolis and Boussinesq coefficients of a measured velocity
 // profile in a trapezoidal channel.
 //
-// Start-up finds where keys and screen come from (platform/console_io.h), sets up the printer
-// channel closed, and runs the program. Every end comes back here through ProgramEnding and
-// runs the exit steps; the terminal is handed back as the console goes.
+// The arguments come first: --help, --version and a refused command line end the run before
+// anything else is touched. Start-up then finds where keys and screen come from
+// (platform/console_io.h), sets up the printer channel closed, and runs the program. Every end
+// comes back here through ProgramEnding and runs the exit steps; a failed write to a redirected
+// standard output comes back as OutputFault. The terminal is handed back on every end.
 
 #include <cstdlib>
 
+#include "calc/arguments.h"
 #include "calc/dialogue.h"
 #include "console/console.h"
 #include "platform/console_io.h"
+#include "platform/printer_choice.h"
 #include "platform/printer_device.h"
 #include "platform/signals.h"
+#include "platform/stdio.h"
 
 namespace {
 
 // All of the calculation's numbers live for the whole run.
 calc::Profile profile;
 
-int run(console::Console& con) {
+int run(console::Console& con, platform::ConsoleIo& io) {
   try {
-    calc::run_program(con, profile);
-  } catch (const console::ProgramEnding& ending) {
-    return con.finish(ending);
+    try {
+      calc::run_program(con, profile);
+    } catch (const console::ProgramEnding& ending) {
+      return con.finish(ending);
+    }
+  } catch (const console::OutputFault& fault) {
+    // Standard output failed, in the run or in its ending: the terminal first, so that the
+    // line on standard error is not drawn over.
+    io.restore();
+    return platform::report_output_fault(fault.system_error);
   }
   return 0;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const calc::CommandLine line = calc::parse_arguments({argv + (argc > 0), argv + argc});
+      !line.run)
+    return platform::answer_command_line(line.out, line.err, line.status);
+
   platform::install_signal_handlers();
   platform::add_signal_cleanup(platform::printer_emergency_close);
-  platform::LinuxPrinterDevice printer;
+  platform::SystemPrinter printer;
   platform::ConsoleIo io;
   console::Console con(console::Devices{
       .keyboard = io.keyboard(),
@@ -44,7 +60,7 @@ int main() {
       .answers_echoed = io.answers_echoed(),
   });
   con.echo_no87(std::getenv("NO87"));
-  const int status = run(con);
+  const int status = run(con, io);
   io.restore();
   return status;
 }

@@ -1,6 +1,8 @@
+#include "calc/report.h"
+
 #include <string>
 
-#include "calc/dialogue.h"
+#include "calc/services.h"
 
 namespace calc {
 
@@ -15,31 +17,31 @@ constexpr const char* kResultTemplate = "       ##.##     #.##    #.##  ";
 constexpr const char* kQuestion = "DESEJA IMPRIMIR O RESULTADO (S/N)?";
 
 void result_line(console::Console& con, const Profile& p) {
-  con.set_template(kResultTemplate);
-  con.print_number(p.VM, Ending::kContinue);
-  con.print_number(p.ALFA, Ending::kContinue);
-  con.print_number(p.BETA, Ending::kStatementEnd);
+  set_template(con, kResultTemplate);
+  print_number(con, p.VM, Ending::kContinue);
+  print_number(con, p.ALFA, Ending::kContinue);
+  print_number(con, p.BETA, Ending::kStatementEnd);
 }
 
 }  // namespace
 
 void report(console::Console& con, const Profile& p) {
-  con.print_text("", Ending::kStatementEnd);
-  con.print_text("", Ending::kStatementEnd);
-  con.print_text("", Ending::kStatementEnd);
-  con.print_text(kHeader, Ending::kStatementEnd);
-  con.print_text(kUnits, Ending::kStatementEnd);
+  print_text(con, "", Ending::kStatementEnd);
+  print_text(con, "", Ending::kStatementEnd);
+  print_text(con, "", Ending::kStatementEnd);
+  print_text(con, kHeader, Ending::kStatementEnd);
+  print_text(con, kUnits, Ending::kStatementEnd);
   result_line(con, p);
 
   std::string R;
-  con.read_value(kQuestion, R);
+  read_value(con, kQuestion, R);
   // Only the single capital letter N declines the printed copy.
   if (R == "N") return;
-  con.select_printer();
-  con.print_text(kHeader, Ending::kStatementEnd);
-  con.select_printer();
-  con.print_text(kUnits, Ending::kStatementEnd);
-  con.select_printer();
+  select_printer(con);
+  print_text(con, kHeader, Ending::kStatementEnd);
+  select_printer(con);
+  print_text(con, kUnits, Ending::kStatementEnd);
+  select_printer(con);
   result_line(con, p);
 }
 

@@ -1,17 +1,15 @@
 #pragma once
-// Arithmetic: stored numbers are singles (float); every value inside an expression is an 80-bit
-// extended real (x87 long double: 64-bit significand, round to nearest even). Expressions are
-// written with Real operands in the order and grouping of the calculation; the services below
-// are where rounding to a single and the faults happen.
+// Arithmetic: stored numbers are singles (float); every value inside an expression is an
+// extended real (console/real.h: 64-bit significand, 15-bit exponent, round to nearest even),
+// computed the same on every machine. Expressions are written with Real operands in the order
+// and grouping of the calculation; the services below are where rounding to a single and the
+// faults happen.
 
 #include <cstdint>
-#include <limits>
+
+#include "console/real.h"
 
 namespace console {
-
-using Real = long double;
-static_assert(std::numeric_limits<Real>::digits == 64,
-              "working values must be the 80-bit extended format with a 64-bit significand");
 
 // Assignment: rounds to a single, to nearest even. A magnitude that rounds to 2^128 or more is
 // error 6 "Overflow"; below the normal range the result is a subnormal single or zero.

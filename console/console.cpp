@@ -8,22 +8,6 @@
 
 namespace console {
 
-void StreamDestination::write_char(std::uint8_t c) {
-  const char byte = static_cast<char>(c);
-  sink_.write(std::string_view(&byte, 1));
-  ++column_;
-}
-
-void StreamDestination::write_run(std::string_view text) {
-  sink_.write(text);
-  column_ += static_cast<int>(text.size());
-}
-
-void StreamDestination::write_line_end() {
-  sink_.write("\r\n");
-  column_ = 1;
-}
-
 Console::Console(const Devices& devices)
     : devices_(devices),
       stream_dest_(devices.std_out),
@@ -34,27 +18,22 @@ Console::Console(const Devices& devices)
                                            : static_cast<Destination&>(screen_dest_)) {}
 
 void Console::clear_screen() {
-  QUELB_SERVICE_ENTRY();
   screen_.clear();
 }
 
 void Console::print_text(std::string_view text, Ending ending) {
-  QUELB_SERVICE_ENTRY();
   statement_.print_text(text, ending);
 }
 
 void Console::print_number(float value, Ending ending) {
-  QUELB_SERVICE_ENTRY();
   statement_.print_number(value, ending);
 }
 
 void Console::set_template(std::string_view tmpl) {
-  QUELB_SERVICE_ENTRY();
   statement_.set_template(tmpl);
 }
 
 void Console::select_printer() {
-  QUELB_SERVICE_ENTRY();
   statement_.select(printer_channel_);
 }
 
@@ -87,11 +66,12 @@ void Console::read_answer(std::string_view prompt, Convert convert) {
     out.write_run(prompt);
     out.write_run("? ");
     const std::string line = editor_.edit_line();
-    // A redirected standard output gets the accepted line as well; the screen keeps its own.
     if (devices_.answers_echoed) {
+      // The terminal has shown the answer and its line end as they were typed.
       screen_.line_end();
       stream_dest_.line_ended();
     } else {
+      // A redirected standard output gets the accepted line as well; the screen keeps its own.
       if (devices_.stdout_redirected) {
         out.write_run(line);
         screen_.line_end();
@@ -112,7 +92,6 @@ void Console::read_answer(std::string_view prompt, Convert convert) {
 }
 
 void Console::read_value(std::string_view prompt, float& dest) {
-  QUELB_SERVICE_ENTRY();
   read_answer(prompt, [&dest](const std::string& line) {
     const NumberScan scan = scan_number(line);
     if (scan.error != 0) raise_error(scan.error);
@@ -123,7 +102,6 @@ void Console::read_value(std::string_view prompt, float& dest) {
 }
 
 void Console::read_value(std::string_view prompt, std::string& dest) {
-  QUELB_SERVICE_ENTRY();
   read_answer(prompt, [&dest](const std::string& line) {
     TextScan scan = scan_text(line);
     if (scan.stop != line.size()) return false;
@@ -175,7 +153,13 @@ int Console::finish(const ProgramEnding& ending) {
     }
     stdout_line_end();
   }
-  exit_sequence(code);
+  try {
+    exit_sequence(code);
+  } catch (const ProgramEnding& late) {
+    // Closing the printer channel can fail: a spooler takes the copy only then. That error is
+    // reported like any other, and the exit steps run again with the channel already closed.
+    return finish(late);
+  }
   if (code == 0) return 0;
   if (code == kMsgBreak) return 130;
   return code & 0xFF;

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/byte_sink.h"
-#include "console/destination.h"
 #include "console/display.h"
 #include "console/errors.h"
 #include "console/keyboard.h"
@@ -14,6 +13,7 @@
 #include "console/output_statement.h"
 #include "console/printer.h"
 #include "console/screen.h"
+#include "console/standard_output.h"
 
 namespace console {
 
@@ -33,53 +33,23 @@ struct Devices {
   bool answers_echoed = false;
 };
 
-// The screen as a destination of output statements.
-class ScreenDestination : public Destination {
- public:
-  explicit ScreenDestination(Screen& screen) : screen_(screen) {}
-  int columns_used() const override { return screen_.cursor_col() - 1; }
-  int line_width() const override { return Screen::kCols; }
-  void write_char(std::uint8_t c) override { screen_.put_char(c); }
-  void write_line_end() override { screen_.line_end(); }
-
- private:
-  Screen& screen_;
-};
-
-// A standard output that is not the console: bytes, CR LF line ends, and a column counter in
-// place of the cursor column. Nothing wraps at column 80 here.
-class StreamDestination : public Destination {
- public:
-  explicit StreamDestination(ByteSink& sink) : sink_(sink) {}
-  int columns_used() const override { return column_ - 1; }
-  int line_width() const override { return Screen::kCols; }
-  void write_char(std::uint8_t c) override;
-  void write_run(std::string_view text) override;
-  void write_line_end() override;
-  // A line end that the terminal has shown already: the counter starts again, nothing is written.
-  void line_ended() { column_ = 1; }
-
- private:
-  ByteSink& sink_;
-  int column_ = 1;
-};
-
 class Console {
  public:
   explicit Console(const Devices& devices);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // The services. Each notes its call site, so an error raised inside is reported there.
-  [[gnu::noinline]] void clear_screen();
-  [[gnu::noinline]] void print_text(std::string_view text, Ending ending);
-  [[gnu::noinline]] void print_number(float value, Ending ending);
-  [[gnu::noinline]] void set_template(std::string_view tmpl);
-  [[gnu::noinline]] void select_printer();
+  // The services. The program's logic calls them through a Service (console/service_call.h),
+  // which notes the place of each call for the error report.
+  void clear_screen();
+  void print_text(std::string_view text, Ending ending);
+  void print_number(float value, Ending ending);
+  void set_template(std::string_view tmpl);
+  void select_printer();
   // Shows the prompt followed by "? ", lets the user edit an answer line and converts it; an
   // answer that cannot be converted is refused with "Redo from start" and asked again.
-  [[gnu::noinline]] void read_value(std::string_view prompt, float& dest);
-  [[gnu::noinline]] void read_value(std::string_view prompt, std::string& dest);
+  void read_value(std::string_view prompt, float& dest);
+  void read_value(std::string_view prompt, std::string& dest);
 
   // Start-up: a set NO87 is echoed without its leading blanks, followed by CR LF.
   void echo_no87(const char* value);
@@ -91,20 +61,6 @@ class Console {
   const Screen& screen() const { return screen_; }
 
  private:
-  // The editor's display: standard output is handed over before the program waits for a key.
-  class FlushingDisplay : public Display {
-   public:
-    FlushingDisplay(Display& inner, ByteSink& out) : inner_(inner), out_(out) {}
-    void refresh(Screen& screen) override {
-      out_.flush();
-      inner_.refresh(screen);
-    }
-
-   private:
-    Display& inner_;
-    ByteSink& out_;
-  };
-
   template <typename Convert>
   void read_answer(std::string_view prompt, Convert convert);
   // Standard output written directly, as the error report is: on the console at the screen's

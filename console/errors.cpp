@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/service_call.h"
+
 namespace console {
 
 namespace {
@@ -23,6 +25,7 @@ constexpr std::array kCatalogue{
     Entry{0x1019, "Device fault"},
     Entry{0x101B, "Out of paper"},
     Entry{0x1039, "Device I/O error"},
+    Entry{0x103D, "Disk full"},
     Entry{0x103E, "Input past end of file"},
     Entry{0x1044, "Device unavailable"},
     Entry{0x1046, "Permission denied"},
@@ -39,13 +42,7 @@ constexpr std::array kCatalogue{
     Entry{0x9802, "Out of memory"},
 };
 
-const void* g_call_site = nullptr;
-
 }  // namespace
-
-// The linker's symbol for the first byte of the program image; offsets from it are the same on
-// every run of one binary, wherever the system loads it.
-extern "C" const char __executable_start;
 
 InputErrorHook input_error_hook = nullptr;
 
@@ -57,23 +54,11 @@ std::string_view message_catalogue(std::uint16_t code) {
   return message_catalogue(kMsgUnprintable);
 }
 
-void note_call_site(const void* return_address) {
-  g_call_site = return_address;
-}
-
-Place current_place() {
-  const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
-  const auto site = reinterpret_cast<std::uintptr_t>(g_call_site);
-  const std::uintptr_t offset = site >= base ? site - base : 0;
-  // The image offset split as a 64 KB segment number and the offset inside that segment.
-  return Place{static_cast<std::uint16_t>(offset >> 16), static_cast<std::uint16_t>(offset)};
-}
-
 void raise_error(std::uint16_t code) {
   if (input_error_hook != nullptr) {
     input_error_hook(code);
   }
-  throw ProgramEnding{code, current_place()};
+  throw ProgramEnding{code, place_of_call_in_progress()};
 }
 
 void end_program() {

@@ -22,6 +22,7 @@ inline constexpr std::uint16_t kErrDeviceTimeout = 24;
 inline constexpr std::uint16_t kErrDeviceFault = 25;
 inline constexpr std::uint16_t kErrOutOfPaper = 27;
 inline constexpr std::uint16_t kErrDeviceIoError = 57;
+inline constexpr std::uint16_t kErrDiskFull = 61;
 inline constexpr std::uint16_t kErrInputPastEnd = 62;
 inline constexpr std::uint16_t kErrDeviceUnavailable = 68;
 inline constexpr std::uint16_t kErrPermissionDenied = 70;
@@ -46,25 +47,24 @@ inline constexpr std::uint16_t kGroupStartupFault = 0x98;
 std::string_view message_catalogue(std::uint16_t code);
 
 // The place of a fault, printed as XXXX:XXXX: the first group locates the module, the second
-// the call site of the service inside it.
+// the call site of the service inside it (console/service_call.h notes it).
 struct Place {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 };
-
-// Services called by the program's own logic note their call site at entry, so that an error
-// raised anywhere inside them is reported at the place in the program that called them.
-void note_call_site(const void* return_address);
-Place current_place();
-
-// Every public service entry starts with this. It must stand in a function that is not inlined.
-#define QUELB_SERVICE_ENTRY() ::console::note_call_site(__builtin_return_address(0))
 
 // Thrown to end the run. error_code is 0 for a normal end, kMsgBreak after the break key, and
 // the raised code after an error.
 struct ProgramEnding {
   std::uint16_t error_code = 0;
   Place place;
+};
+
+// Thrown by standard output when a write to it fails (system_error is the system's error
+// number): the run ends at once, with no report on the output that failed; the program's entry
+// catches it, hands the terminal back and ends with the status the platform gives the failure.
+struct OutputFault {
+  int system_error = 0;
 };
 
 using InputErrorHook = void (*)(std::uint16_t code);

@@ -22,35 +22,36 @@ bool PrinterChannel::needs_line_end_before(int length) const {
 }
 
 void PrinterChannel::write_char(std::uint8_t c) {
-  put(c, false);
-}
-
-// A raw printer needs both bytes: CR returns the head, LF feeds the paper. The CR already sends
-// its LF, so the line end's own LF is the one dropped behind it.
-void PrinterChannel::write_line_end() {
-  put(kCarriageReturn, true);
-  put(kLineFeed, true);
-}
-
-void PrinterChannel::put(std::uint8_t c, bool from_line_end) {
-  if (!open_) {
-    const std::uint16_t error = device_.open();
-    if (error != 0) raise_error(error);
-    open_ = true;
-  }
+  open_once();
   if (c >= 32) {
     ++printer_column_;
-  } else if (c == kCarriageReturn) {
-    printer_column_ = 0;
   } else if (c == kBackspace && printer_column_ > 0) {
     --printer_column_;
   }
-  if (!(c == kLineFeed && from_line_end && last_was_cr_)) send(c);
-  last_was_cr_ = c == kCarriageReturn;
-  if (c == kCarriageReturn) send(kLineFeed);
-  if (c >= 32 && printer_width_ != kPrinterNoLimit && printer_column_ >= printer_width_) {
-    put(kCarriageReturn, false);
+  if (c == kCarriageReturn) {
+    end_line();
+    return;
   }
+  send(c);
+  if (c >= 32 && printer_width_ != kPrinterNoLimit && printer_column_ >= printer_width_) end_line();
+}
+
+void PrinterChannel::write_line_end() {
+  open_once();
+  end_line();
+}
+
+void PrinterChannel::open_once() {
+  if (open_) return;
+  const std::uint16_t error = device_.open();
+  if (error != 0) raise_error(error);
+  open_ = true;
+}
+
+void PrinterChannel::end_line() {
+  printer_column_ = 0;
+  send(kCarriageReturn);
+  send(kLineFeed);
 }
 
 void PrinterChannel::send(std::uint8_t byte) {
@@ -61,7 +62,9 @@ void PrinterChannel::send(std::uint8_t byte) {
 void PrinterChannel::close() {
   if (!open_) return;
   open_ = false;
+  const std::uint16_t error = device_.finish();
   device_.close();
+  if (error != 0) raise_error(error);
 }
 
 }  // namespace console

@@ -16,6 +16,10 @@ class PrinterDevice {
   virtual std::uint16_t open() = 0;
   // Sends one byte: 0, or the error number of the fault met (24, 25, 27, 57, 68, 70, ...).
   virtual std::uint16_t write_byte(std::uint8_t byte) = 0;
+  // Hands over what was written, just before close(): 0 once the device has taken it, else the
+  // error number. A device written byte by byte has taken every byte already; a spooler takes
+  // the copy as a whole here.
+  virtual std::uint16_t finish() { return 0; }
   // Sends nothing.
   virtual void close() = 0;
 };
@@ -35,28 +39,30 @@ class PrinterChannel : public Destination {
 
   int columns_used() const override { return printer_column_; }
   int line_width() const override { return printer_width_; }
-  // Opens the channel first if it is not open yet. A fault raises its error; what was sent
+  // Both open the channel first if it is not open yet. A fault raises its error; what was sent
   // before it stays sent.
+  //
+  // A character is sent as it is; a carriage return brings a line feed behind it, and the
+  // character that fills the line ends it by itself.
   void write_char(std::uint8_t c) override;
   // Always the two bytes CR LF, even at column 0.
   void write_line_end() override;
   bool needs_line_end_before(int length) const override;
 
   // Closes the channel if it was opened; marked closed first, so a second call closes nothing.
+  // A device that did not take the copy raises its error.
   void close();
-  bool is_open() const { return open_; }
-  int printer_column() const { return printer_column_; }
-  bool last_was_cr() const { return last_was_cr_; }
 
  private:
-  void put(std::uint8_t c, bool from_line_end);
+  void open_once();
+  // CR LF: a raw printer needs both, CR returns the head and LF feeds the paper.
+  void end_line();
   void send(std::uint8_t byte);
 
   PrinterDevice& device_;
   std::uint8_t printer_width_;
   // Both 8-bit like the channel's own fields: with no line limit the column wraps at 256.
   std::uint8_t printer_column_ = 0;
-  bool last_was_cr_ = false;
   bool open_ = false;
 };
 

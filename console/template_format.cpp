@@ -14,6 +14,14 @@ bool at(std::string_view t, std::size_t i, char c) {
 }
 
 // Whether a numeric field's own characters ("#", ".#", "$$", "**") start at i.
+// A token of the kind that ends where the next one starts; the caller fills in its value.
+TemplateToken token_of(TemplateToken::Kind kind, std::size_t next) {
+  TemplateToken token;
+  token.kind = kind;
+  token.next = next;
+  return token;
+}
+
 bool numeric_start(std::string_view t, std::size_t i) {
   return at(t, i, '#') || (at(t, i, '.') && at(t, i + 1, '#')) ||
          (at(t, i, '$') && at(t, i + 1, '$')) || (at(t, i, '*') && at(t, i + 1, '*'));
@@ -59,26 +67,20 @@ TemplateToken read_numeric_field(std::string_view t, std::size_t i) {
         t[i] == '-' ? NumericField::SignBehind::kMinus : NumericField::SignBehind::kPlus;
     ++i;
   }
-  TemplateToken token;
-  token.kind = TemplateToken::Kind::kNumber;
+  TemplateToken token = token_of(TemplateToken::Kind::kNumber, i);
   token.number = f;
-  token.next = i;
   return token;
 }
 
 TemplateToken text_field(int width, std::size_t next) {
-  TemplateToken token;
-  token.kind = TemplateToken::Kind::kText;
+  TemplateToken token = token_of(TemplateToken::Kind::kText, next);
   token.text_width = width;
-  token.next = next;
   return token;
 }
 
 TemplateToken literal(char c, std::size_t next) {
-  TemplateToken token;
-  token.kind = TemplateToken::Kind::kLiteral;
+  TemplateToken token = token_of(TemplateToken::Kind::kLiteral, next);
   token.literal = c;
-  token.next = next;
   return token;
 }
 

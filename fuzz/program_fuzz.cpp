@@ -18,15 +18,9 @@
 #include "console/screen.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/stream_keyboard.h"
+#include "tests/support/doubles.h"
 
 namespace {
-
-class FakePrinter : public console::PrinterDevice {
- public:
-  std::uint16_t open() override { return 0; }
-  std::uint16_t write_byte(std::uint8_t) override { return 0; }
-  void close() override {}
-};
 
 // The input as the program would have it on a redirected standard input: a file read by the
 // same keyboard that reads the real one.
@@ -54,8 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::StreamKeyboard keys(fd);
   console::NullDisplay display;
   console::StringSink out;
-  FakePrinter printer;
-  console::Console con(console::Devices{keys, display, out, printer, true, true, 0});
+  quelb_test::MemoryPrinter printer;
+  console::Console con(console::Devices{.keyboard = keys,
+                                        .display = display,
+                                        .std_out = out,
+                                        .printer = printer,
+                                        .stdin_redirected = true,
+                                        .stdout_redirected = true,
+                                        .final_pause_ms = 0});
   calc::Profile profile;
 
   int status = -1;

@@ -1,7 +1,8 @@
 #pragma once
-// The first parallel printer on Linux: the device file named by QUELB_PRINTER, /dev/lp0 when
-// that is unset or empty. It must be a character device or a FIFO (a spooler reading a pipe);
-// anything else counts as a missing printer.
+// A printer device on Linux: the device file named by QUELB_PRINTER, /dev/lp0 (the first
+// parallel port) when that is unset or empty. It must be a character device or a FIFO (a
+// spooler reading a pipe); anything else counts as a missing printer. Whether the copy goes to
+// a device at all or to a CUPS destination is decided in platform/printer_choice.h.
 
 #include <cstdint>
 #include <optional>

@@ -3,20 +3,61 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "console/errors.h"
 
 namespace platform {
+
+namespace {
+
+// Writes all of bytes; 0, or the system's error number of the write that failed.
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
 
 bool is_console(int fd) {
   return isatty(fd) == 1;
 }
 
-void FdSink::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+int answer_command_line(std::string_view out, std::string_view err, int status) {
+  if (const int error = write_all(1, out)) return report_output_fault(error);
+  write_all(2, err);
+  return status;
+}
+
+int output_fault_status(int system_error) {
+  if (system_error == EPIPE) return 128 + SIGPIPE;
+  const bool full = system_error == ENOSPC || system_error == EDQUOT || system_error == EFBIG;
+  return full ? console::kErrDiskFull : console::kErrDeviceIoError;
+}
+
+int report_output_fault(int system_error) {
+  if (system_error != EPIPE) {
+    const std::string line =
+        std::string("quelb: standard output: ") + std::strerror(system_error) + "\n";
+    write_all(2, line);
   }
+  return output_fault_status(system_error);
+}
+
+void FdSink::write(std::string_view bytes) {
+  write_all(fd_, bytes);
+}
+
+BufferedFdSink::~BufferedFdSink() {
+  write_all(fd_, held_);
 }
 
 void BufferedFdSink::write(std::string_view bytes) {
@@ -25,8 +66,9 @@ void BufferedFdSink::write(std::string_view bytes) {
 }
 
 void BufferedFdSink::flush() {
-  out_.write(held_);
+  const std::string bytes = std::move(held_);
   held_.clear();
+  if (const int error = write_all(fd_, bytes)) throw console::OutputFault{error};
 }
 
 }  // namespace platform

@@ -12,7 +12,13 @@ namespace platform {
 // Whether a descriptor is the console: a terminal device.
 bool is_console(int fd);
 
-// Writes every byte to the descriptor at once; failures are ignored.
+// Writes the answer to a command line that does not run the program (out to standard output,
+// err to standard error) and returns the exit status to end with: status itself, or that of
+// report_output_fault when standard output fails.
+int answer_command_line(std::string_view out, std::string_view err, int status);
+
+// Writes every byte to the descriptor at once; failures are ignored (the terminal's drawing,
+// which has nowhere else to report them).
 class FdSink : public console::ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
@@ -22,18 +28,31 @@ class FdSink : public console::ByteSink {
   int fd_;
 };
 
-// Holds bytes back until flush() or a full buffer, so that a whole run through a pipe costs a
-// few system writes. Failures are ignored.
+// Standard output when it is not the terminal. Holds bytes back until flush() or a full buffer,
+// so that a whole run through a pipe costs a few system writes. A write that fails loses the
+// run's results, so it ends the run: it throws console::OutputFault with the system's error
+// number (the bytes held back are dropped).
 class BufferedFdSink : public console::ByteSink {
  public:
-  explicit BufferedFdSink(int fd) : out_(fd) {}
-  ~BufferedFdSink() override { flush(); }
+  explicit BufferedFdSink(int fd) : fd_(fd) {}
+  // The exit steps flush; whatever is still held here is written without a check.
+  ~BufferedFdSink() override;
   void write(std::string_view bytes) override;
   void flush() override;
 
  private:
-  FdSink out_;
+  int fd_;
   std::string held_;
 };
+
+// The exit status of a run whose standard output failed with the system's error number: 141
+// when the reader went away (EPIPE), as a death by SIGPIPE would give (the signal itself stays
+// ignored); 61 (Disk full) for a full device or quota or an over-large file; 57 (Device I/O
+// error) for any other failure.
+int output_fault_status(int system_error);
+
+// The end of such a run: writes the one line "quelb: standard output: <the system's reason>"
+// to standard error, except when the reader went away, and returns output_fault_status.
+int report_output_fault(int system_error);
 
 }  // namespace platform

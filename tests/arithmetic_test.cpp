@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <random>
 
 #include "console/errors.h"
+#include "tests/real_support.h"
 
 namespace console {
 namespace {
@@ -29,13 +31,9 @@ constexpr std::optional<std::uint16_t> kNoError = std::nullopt;
 
 using Wide = unsigned __int128;
 
-Real two_to(int e) {
-  return std::ldexp(Real{1}, e);
-}
-
 TEST(ToIndex, RoundsTiesToEvenWithinTheSixteenBitRange) {
   struct Case {
-    Real x;
+    Value x;
     std::int16_t index;
     std::optional<std::uint16_t> error;
   } cases[] = {
@@ -58,8 +56,8 @@ TEST(ToIndex, RoundsTiesToEvenWithinTheSixteenBitRange) {
 
 TEST(CompareReals, ComparesExactly) {
   struct Case {
-    Real counter;
-    Real limit;
+    Value counter;
+    Value limit;
     Order order;
   } cases[] = {
       {3, 3, Order::kEqual},  // the pass where the counter reaches the limit still runs
@@ -82,14 +80,14 @@ TEST(Assign, RoundsOnceToNearestEvenAndFaultsFromTwoToThe128) {
   const Real halfway = (2 - two_to(-24)) * two_to(127);
   const float kDenormMin = std::numeric_limits<float>::denorm_min();  // 2^-149
   struct Case {
-    Real x;
+    Value x;
     float stored;
     std::optional<std::uint16_t> error;
   } cases[] = {
       {kMax, kMax, kNoError},
-      {std::nextafter(halfway, Real{0}), kMax, kNoError},
+      {next_toward_zero(halfway), kMax, kNoError},
       {halfway, 0, kErrOverflow},
-      {-std::nextafter(halfway, Real{0}), -kMax, kNoError},
+      {-next_toward_zero(halfway), -kMax, kNoError},
       {-halfway, 0, kErrOverflow},
       {1e40L, 0, kErrOverflow},
       {std::numeric_limits<Real>::infinity(), 0, kErrOverflow},
@@ -118,8 +116,8 @@ TEST(Assign, RoundsOnceToNearestEvenAndFaultsFromTwoToThe128) {
 
 TEST(Divide, ChecksTheDivisorBeforeDividing) {
   struct Case {
-    Real a;
-    Real b;
+    Value a;
+    Value b;
     std::optional<std::uint16_t> error;
   } cases[] = {
       {1, 0, kErrDivisionByZero},
@@ -137,14 +135,14 @@ TEST(Divide, ChecksTheDivisorBeforeDividing) {
   // 7 / 3 at 64 bits: 7 * 2^62 / 3 leaves remainder 1 (2^62 = 1 mod 3), so the quotient's 64-bit
   // significand (7/3 lies in [2, 4)) is floor(7 * 2^62 / 3): a third of a unit rounds down.
   const auto significand = static_cast<std::uint64_t>((Wide{7} << 62) / 3);
-  EXPECT_EQ(divide(7, 3), std::ldexp(static_cast<Real>(significand), -62));
+  EXPECT_EQ(divide(7, 3), scale(Real(significand), -62));
 }
 
 TEST(Power, OperandTableDecidesBeforeTheMainMethod) {
   struct Case {
-    Real x;
-    Real y;
-    Real result;
+    Value x;
+    Value y;
+    Value result;
     std::optional<std::uint16_t> error;
   } cases[] = {
       {5, 0, 1, kNoError},
@@ -173,7 +171,7 @@ TEST(Power, OperandTableDecidesBeforeTheMainMethod) {
     Real result = 0;
     EXPECT_EQ(error_of([&] { result = power(c.x, c.y); }), c.error);
     if (!c.error) {
-      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(result, Real(c.result));
     }
   }
 }
@@ -181,10 +179,11 @@ TEST(Power, OperandTableDecidesBeforeTheMainMethod) {
 TEST(Power, WholePowersOfSinglesAssignAsTheirProducts) {
   EXPECT_EQ(assign(power(-2, 2)), 4.0f);
   EXPECT_EQ(assign(power(-2, 3)), -8.0f);
-  EXPECT_EQ(assign(power(-1.5L, 3)), -3.375f);
+  EXPECT_EQ(assign(power(-1.5, 3)), -3.375f);
   // sqrt 2 as the correctly rounded extended value; n = 0 and f = 0.5, so the result carries only
-  // the errors of f2xm1 and of one addition.
-  EXPECT_NEAR(static_cast<double>((power(2, 0.5L) - std::sqrt(Real{2})) / two_to(-63)), 0, 2);
+  // the errors of 2^f - 1 and of one addition.
+  EXPECT_NEAR(static_cast<double>((power(2, 0.5) - from_host(std::sqrt(2.0L))) / two_to(-63)), 0,
+              2);
 }
 
 // The exact value significand * 2^exponent (in the normal range of singles) against the singles
@@ -246,9 +245,9 @@ TEST(Power, SquaresAndCubesOfRandomSinglesRoundLikeTheExactProducts) {
 TEST(Power, ExponentsPastTheScaleLimit) {
   const Real kInfinity = std::numeric_limits<Real>::infinity();
   struct Case {
-    Real x;
-    Real y;
-    Real result;
+    Value x;
+    Value y;
+    Value result;
     std::optional<std::uint16_t> error;
   } cases[] = {
       // log2 2 = 1, so t = y exactly.
@@ -272,12 +271,28 @@ TEST(Power, ExponentsPastTheScaleLimit) {
     Real result = 1;
     EXPECT_EQ(error_of([&] { result = power(c.x, c.y); }), c.error);
     if (c.error) continue;
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(std::signbit(result), std::signbit(c.result));
+    EXPECT_EQ(result, Real(c.result));
+    EXPECT_EQ(result.sign(), Real(c.result).sign());
   }
   EXPECT_EQ(error_of([] { assign(power(2, 32767)); }), kErrOverflow);
 }
 
+// power works in integer arithmetic: the host's rounding mode does not change its result, and it
+// raises none of the host's floating-point flags.
+TEST(Power, IndependentOfTheHostFloatingPointSettings) {
+  const Real root3 = power(3, 0.5);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  ASSERT_EQ(std::fesetround(FE_TOWARDZERO), 0);
+  const Real elsewhere = power(3, 0.5);
+  const Real cube = power(1.1f, 3);
+  const int flags = std::fetestexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(elsewhere, root3);
+  EXPECT_EQ(cube, power(1.1f, 3));
+  EXPECT_EQ(flags, 0);
+}
+
+#if defined(__x86_64__)
 // The x87 status word's six sticky exception flags; bit 5 is the inexact result.
 constexpr std::uint16_t kExceptionFlags = 0x3F;
 constexpr std::uint16_t kInexact = 0x20;
@@ -307,18 +322,18 @@ TEST(Power, GivesBackTheCallersSettingsAndFlags) {
 
   // 3^0.5 is inexact inside power; none of that may remain, also on the way out through an error.
   clear_x87_flags();
-  const Real root3 = power(3, 0.5L);
+  const Real root3 = power(3, 0.5);
   EXPECT_EQ(x87_status() & kExceptionFlags, 0);
   EXPECT_EQ(error_of([] { power(3, 30000); }), kErrOverflow);  // t = 30000 * log2 3, inexact
   EXPECT_EQ(x87_status() & kExceptionFlags, 0);
   EXPECT_EQ(x87_control(), settings);
 
   // A flag the caller had raised stays raised.
-  volatile Real one = 1;
-  volatile Real third = one / 3;
+  volatile long double one = 1;
+  volatile long double third = one / 3;
   (void)third;
   ASSERT_EQ(x87_status() & kExceptionFlags, kInexact);
-  power(3, 0.5L);
+  power(3, 0.5);
   EXPECT_EQ(x87_status() & kExceptionFlags, kInexact);
   clear_x87_flags();
 
@@ -326,12 +341,14 @@ TEST(Power, GivesBackTheCallersSettingsAndFlags) {
   // control 11) power still computes with its own settings, and leaves the caller's in place.
   constexpr std::uint16_t kOtherSettings = 0x0E7F;
   set_x87_control(kOtherSettings);
-  const Real root3_elsewhere = power(3, 0.5L);
+  const Real root3_elsewhere = power(3, 0.5);
   const std::uint16_t after = x87_control();
   set_x87_control(settings);
   EXPECT_EQ(after, kOtherSettings);
   EXPECT_EQ(root3_elsewhere, root3);
 }
+
+#endif
 
 }  // namespace
 }  // namespace console

@@ -2,41 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "calc/column.h"
+#include "calc/services.h"
+#include "tests/support/doubles.h"
+#include "tests/support/screen_text.h"
+
+// The linker's symbol for the first byte of the program image, from which places are counted.
+extern "C" const char __executable_start;
 
 namespace console {
 namespace {
 
 constexpr Ending kEnd = Ending::kStatementEnd;
 
-std::string padded(std::string text) {
-  text.resize(Screen::kCols, ' ');
-  return text;
-}
-
-class NoPrinter : public PrinterDevice {
- public:
-  std::uint16_t open() override {
-    ++opens;
-    return 0;
-  }
-  std::uint16_t write_byte(std::uint8_t b) override {
-    bytes.push_back(static_cast<char>(b));
-    return 0;
-  }
-  void close() override { ++closes; }
-  int opens = 0;
-  int closes = 0;
-  std::string bytes;
-};
+using quelb_test::padded;
+using NoPrinter = quelb_test::MemoryPrinter;
 
 // A console on virtual devices; `redirected` sends output to a string as a redirected
 // standard output does.
 struct VirtualConsole {
   explicit VirtualConsole(bool redirected_in = false, bool redirected_out = false)
-      : con(Devices{keys, display, out, printer, redirected_in, redirected_out, 0}) {
+      : con(Devices{.keyboard = keys,
+                    .display = display,
+                    .std_out = out,
+                    .printer = printer,
+                    .stdin_redirected = redirected_in,
+                    .stdout_redirected = redirected_out,
+                    .final_pause_ms = 0}) {
     con.clear_screen();
   }
   // Runs `body` as the program would, returning the exit status of its end.
@@ -231,23 +229,122 @@ TEST(Finish, EndOfRedirectedInputIsError62) {
       << v.out.text;
 }
 
-TEST(Finish, ThePlaceIsTheCallSiteOfTheService) {
-  // Ending at the end of the input: the place names the read_value call that was running.
-  auto place_after = [](bool text) {
-    VirtualConsole v(true, true);
-    float x;
-    std::string r;
-    v.run([&] {
-      if (text) {
-        v.con.read_value("", r);
-      } else {
-        v.con.read_value("", x);
-      }
-    });
-    return v.out.text.substr(v.out.text.size() - 11, 9);
+// Callers of each service that can fault, one fault each. Never inlined: each is the caller
+// whose code the place must lie in.
+[[gnu::noinline]] void print_text_to_a_faulty_printer(VirtualConsole& v) {
+  v.printer.fail_at = 1;
+  v.printer.fail_error = kErrDeviceTimeout;
+  calc::select_printer(v.con);
+  calc::print_text(v.con, "X", kEnd);
+}
+[[gnu::noinline]] void print_number_to_a_faulty_printer(VirtualConsole& v) {
+  v.printer.fail_at = 1;
+  v.printer.fail_error = kErrDeviceFault;
+  calc::select_printer(v.con);
+  calc::print_number(v.con, 1, kEnd);
+}
+[[gnu::noinline]] void print_text_into_a_number_field(VirtualConsole& v) {
+  calc::set_template(v.con, "#.##");
+  calc::print_text(v.con, "X", kEnd);
+}
+[[gnu::noinline]] void print_number_by_an_empty_template(VirtualConsole& v) {
+  calc::set_template(v.con, "");
+  calc::print_number(v.con, 1, kEnd);
+}
+[[gnu::noinline]] void read_a_number_past_the_end(VirtualConsole& v) {
+  float x;
+  calc::read_value(v.con, "N=", x);
+}
+[[gnu::noinline]] void read_a_text_past_the_end(VirtualConsole& v) {
+  std::string r;
+  calc::read_value(v.con, "R=", r);
+}
+[[gnu::noinline]] void assign_too_large(VirtualConsole&) {
+  calc::assign(Real(3.0e38f) * 2);
+}
+[[gnu::noinline]] void divide_by_zero(VirtualConsole&) {
+  calc::divide(1, 0);
+}
+[[gnu::noinline]] void zero_to_a_negative_power(VirtualConsole&) {
+  calc::power(0, -1);
+}
+[[gnu::noinline]] void subscript_beyond_the_column(VirtualConsole&) {
+  static calc::Column column;
+  column(21);
+}
+[[gnu::noinline]] void subscript_beyond_a_slot_number(VirtualConsole&) {
+  static calc::Column column;
+  column(40000);
+}
+
+std::uintptr_t image_offset(const void* address) {
+  return reinterpret_cast<std::uintptr_t>(address) -
+         reinterpret_cast<std::uintptr_t>(&__executable_start);
+}
+
+TEST(ThePlace, OfAFaultInsideEachServiceLiesInItsOwnCaller) {
+  using Caller = void (*)(VirtualConsole&);
+  struct Case {
+    const char* what;
+    Caller caller;
+    std::uint16_t error;
+  } cases[] = {
+      {"print_text", print_text_to_a_faulty_printer, kErrDeviceTimeout},
+      {"print_number", print_number_to_a_faulty_printer, kErrDeviceFault},
+      {"print_text by a template", print_text_into_a_number_field, kErrTypeMismatch},
+      {"print_number by a template", print_number_by_an_empty_template, kErrIllegalFunctionCall},
+      {"read_value, a number", read_a_number_past_the_end, kErrInputPastEnd},
+      {"read_value, a text", read_a_text_past_the_end, kErrInputPastEnd},
+      {"assign", assign_too_large, kErrOverflow},
+      {"divide", divide_by_zero, kErrDivisionByZero},
+      {"power", zero_to_a_negative_power, kErrIllegalFunctionCall},
+      {"subscript", subscript_beyond_the_column, kErrSubscriptOutOfRange},
+      {"to_index in a subscript", subscript_beyond_a_slot_number, kErrOverflow},
   };
-  EXPECT_EQ(place_after(false), place_after(false));
-  EXPECT_NE(place_after(false), place_after(true));
+  std::vector<std::uintptr_t> starts;
+  for (const Case& c : cases)
+    starts.push_back(image_offset(reinterpret_cast<const void*>(c.caller)));
+  auto place_of = [](const Case& c) -> std::uintptr_t {
+    VirtualConsole v(true, true);
+    try {
+      c.caller(v);
+    } catch (const ProgramEnding& e) {
+      EXPECT_EQ(e.error_code, c.error);
+      return std::uintptr_t{e.place.segment} << 16 | e.place.offset;
+    }
+    ADD_FAILURE() << "no fault";
+    return 0;
+  };
+  std::vector<std::uintptr_t> places;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uintptr_t place = place_of(c);
+    // The same call site gives the same place every time.
+    EXPECT_EQ(place_of(c), place);
+    // Inside the caller's own code: no other caller begins between its start and the place.
+    const std::uintptr_t start = image_offset(reinterpret_cast<const void*>(c.caller));
+    EXPECT_GT(place, start);
+    EXPECT_LT(place - start, 2048u);
+    for (std::uintptr_t other : starts)
+      EXPECT_FALSE(other > start && other <= place);
+    places.push_back(place);
+  }
+  std::sort(places.begin(), places.end());
+  EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end());
+}
+
+TEST(ThePlace, IsNoneWhenNoServiceCallIsInProgress) {
+  // A service called directly, not through the logic's Service: nothing was noted.
+  VirtualConsole v(true, true);
+  float x;
+  try {
+    v.con.read_value("N=", x);
+    ADD_FAILURE() << "no fault";
+  } catch (const ProgramEnding& e) {
+    EXPECT_EQ(e.error_code, kErrInputPastEnd);
+    EXPECT_EQ(e.place.segment, 0);
+    EXPECT_EQ(e.place.offset, 0);
+  }
 }
 
 TEST(Finish, PrinterChannelIsClosedOnceAtTheEnd) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/cp437_charset.h"
+#include "platform/key_decoder.h"
 
 namespace platform {
 namespace {
@@ -63,6 +68,115 @@ TEST(Cp437, AsciiStandInsArePrintable) {
   EXPECT_EQ(ascii_stand_in(0x80), 'C');  // C cedilla loses its cedilla
   EXPECT_EQ(ascii_stand_in(0xC4), '-');  // a horizontal box line
   EXPECT_EQ(ascii_stand_in(0xB0), '#');  // a shade
+}
+
+// The character sets of non-UTF-8 locales, as nl_langinfo(CODESET) names them.
+constexpr const char* kSets[] = {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "ANSI_X3.4-1968"};
+
+TEST(Cp437Charset, NoGlyphEverSendsAControlByte) {
+  for (const char* set : kSets) {
+    SCOPED_TRACE(set);
+    const Cp437Charset charset(set);
+    EXPECT_TRUE(charset.known());
+    for (int code = 0; code < 256; ++code) {
+      SCOPED_TRACE(code);
+      const std::string_view g = charset.glyph(static_cast<std::uint8_t>(code));
+      ASSERT_GE(g.size(), 1u);
+      ASSERT_LE(g.size(), 4u);
+      for (unsigned char b : g)
+        EXPECT_TRUE(b >= 32 && (b < 127 || b >= 160)) << int(b);
+      if (code >= 32 && code < 127) {
+        EXPECT_EQ(g, std::string(1, static_cast<char>(code)));
+      }
+      // A glyph drawn with the set's own character reads back as its code when typed.
+      if (g.size() == 1 && static_cast<unsigned char>(g[0]) >= 160) {
+        EXPECT_EQ(charset.typed(static_cast<std::uint8_t>(g[0])), code);
+      }
+    }
+  }
+}
+
+TEST(Cp437Charset, GlyphsAreTheSetsOwnCharactersWhereItHasThem) {
+  struct Case {
+    const char* set;
+    std::uint8_t code;
+    std::string bytes;
+  } cases[] = {
+      {"ISO-8859-1", 130, "\xe9"},   // e acute
+      {"ISO-8859-1", 248, "\xb0"},   // degree sign
+      {"ISO-8859-1", 172, "\xbc"},   // one quarter
+      {"ISO-8859-1", 21, "\xa7"},    // section sign, drawn at code 21
+      {"ISO-8859-1", 255, "\xa0"},   // no-break space
+      {"ISO-8859-1", 196, "-"},      // a box line: not in the set, the stand-in
+      {"ISO-8859-1", 1, "o"},        // smiling face: the stand-in
+      {"ISO-8859-15", 130, "\xe9"},  //
+      {"ISO-8859-15", 172, "%"},     // one quarter gave way to the ligature oe
+      {"KOI8-R", 205, "\xa0"},       // double horizontal box line
+      {"KOI8-R", 186, "\xa1"},       // double vertical box line
+      {"KOI8-R", 196, "-"},          // light box line: KOI8-R has it at 0x80, a C1 byte
+      {"KOI8-R", 248, "o"},          // degree sign at 0x9C, a C1 byte
+      {"KOI8-R", 130, "e"},          // no e acute in KOI8-R
+      {"ANSI_X3.4-1968", 130, "e"},  //
+      {"ANSI_X3.4-1968", 248, "o"},  //
+      {"no such character set", 130, "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + std::to_string(c.code));
+    EXPECT_EQ(Cp437Charset(c.set).glyph(c.code), c.bytes);
+  }
+  EXPECT_FALSE(Cp437Charset("no such character set").known());
+}
+
+TEST(Cp437Charset, TypedBytesBecomeCodePageCodes) {
+  struct Case {
+    const char* set;
+    std::uint8_t byte;
+    std::optional<std::uint8_t> code;
+  } cases[] = {
+      {"ISO-8859-1", 0xE9, 130},            // e acute
+      {"ISO-8859-1", 0xBD, 171},            // one half
+      {"ISO-8859-1", 0xA4, std::nullopt},   // currency sign: not in the code page
+      {"ISO-8859-1", 0x80, std::nullopt},   // a C1 control
+      {"ISO-8859-15", 0xE9, 130},           //
+      {"ISO-8859-15", 0xBD, std::nullopt},  // oe ligature
+      {"ISO-8859-15", 0xA4, std::nullopt},  // euro sign
+      {"KOI8-R", 0xA0, 205},                // double box line
+      {"KOI8-R", 0x80, 196},                // light box line
+      {"KOI8-R", 0xC1, std::nullopt},       // Cyrillic a
+      {"ANSI_X3.4-1968", 0xE9, std::nullopt},
+      {"ANSI_X3.4-1968", 'A', 'A'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + std::to_string(c.byte));
+    EXPECT_EQ(Cp437Charset(c.set).typed(c.byte), c.code);
+  }
+}
+
+TEST(Cp437Charset, KeyDecoderReadsTheLocalesSet) {
+  using console::Key;
+  using console::KeyName;
+  const Key unmappable = Key::special(KeyName::kUnmappable);
+  struct Case {
+    const char* set;
+    std::string bytes;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"KOI8-R", "\xa0", {Key::character(205)}},
+      {"KOI8-R", "\xc1", {unmappable}},
+      {"ISO-8859-15", "\xbd\xe9", {unmappable, Key::character(130)}},
+      {"ISO-8859-1", "\xa7", {unmappable}},  // the glyph at Ctrl+U's code is refused
+      {"ANSI_X3.4-1968", "\xe9x", {unmappable, Key::character('x')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    KeyDecoder d(false);
+    d.use_charset(Cp437Charset(c.set));
+    d.feed(c.bytes);
+    std::vector<Key> keys;
+    while (std::optional<Key> k = d.next())
+      keys.push_back(*k);
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ TEST(MessageCatalogue, LooksUpExactCodesAndBareErrorNumbers) {
       {11, "Division by zero"},
       {9, "Subscript out of range"},
       {62, "Input past end of file"},
+      {61, "Disk full"},
       {0x8000, "Redo from start"},
       {0x8008, " in "},  // report fragments keep their blanks
       {0x800C, " at address "},

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/program_run.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
@@ -28,12 +29,8 @@ void expect_orderly_end(const Outcome& run) {
   EXPECT_TRUE(std::regex_match(run.out, kReportAtEnd)) << run.out.substr(run.out.size() - 200);
 }
 
-const std::string kWorkedExample = "3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\rN\r";
-const std::string kEndOfWorkedExample =
-    "     VEL MEDIA   ALFA    BETA\r\n"
-    "       (m/s)\r\n"
-    "        1.58     1.14    1.05  \r\n"
-    "DESEJA IMPRIMIR O RESULTADO (S/N)?? N\r\n";
+const std::string kWorkedExample = quelb_test::worked_example("N");
+const std::string kEndOfWorkedExample = quelb_test::kCopy + quelb_test::kQuestion + "N\r\n";
 
 // Deterministic noise: the same bytes on every run, so that a failure can be repeated.
 std::string noise(std::uint32_t seed, std::size_t length) {

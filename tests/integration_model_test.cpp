@@ -8,6 +8,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -54,12 +55,11 @@ void feed(Profile& p, const Input& in) {
 
 // The only lines that know the working format: a working value as an exact rational.
 mpq_class rational_of(console::Real x) {
-  if (x == 0) return 0;
-  int e = 0;
-  const console::Real fraction = std::frexp(std::fabs(x), &e);  // in [0.5, 1)
-  const auto significand = static_cast<unsigned long>(std::ldexp(fraction, 64));
-  const mpq_class magnitude = exact::scaled(mpz_class(significand), e - 64);
-  return x < 0 ? mpq_class(-magnitude) : magnitude;
+  // Significand times 2 to the unbiased exponent less 63; a denormal has the exponent of 1.
+  const int biased = std::max(x.biased_exponent(), 1);
+  const mpq_class magnitude = exact::scaled(mpz_class(static_cast<unsigned long>(x.significand())),
+                                            biased - console::Real::kBias - 63);
+  return x.sign() ? mpq_class(-magnitude) : magnitude;
 }
 mpq_class power_of(float x, int y) {
   return rational_of(console::power(console::Real(x), console::Real(y)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "tests/real_support.h"
 
 namespace calc {
 namespace {
@@ -135,7 +136,7 @@ TEST(Integration, TinyVelocitiesUnderflowSilently) {
 }
 
 TEST(Slot, SubscriptsOutsideTheArraysAreError9) {
-  for (console::Real s : {-1.0L, 21.0L, 20.6L}) {
+  for (console::Value s : {-1.0L, 21.0L, 20.6L}) {
     SCOPED_TRACE(static_cast<double>(s));
     try {
       slot(s);
@@ -144,8 +145,8 @@ TEST(Slot, SubscriptsOutsideTheArraysAreError9) {
       EXPECT_EQ(e.error_code, console::kErrSubscriptOutOfRange);
     }
   }
-  EXPECT_EQ(slot(20.4L), 20);
-  EXPECT_EQ(slot(0.0L), 0);
+  EXPECT_EQ(slot(console::Value(20.4L)), 20);
+  EXPECT_EQ(slot(console::Value(0.0L)), 0);
 }
 
 }  // namespace

@@ -2,17 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace console {
-void PrintTo(const Key& k, std::ostream* os) {
-  *os << "{name " << static_cast<int>(k.name) << ", code " << static_cast<int>(k.code) << ", mods "
-      << static_cast<int>(k.mods) << "}";
-}
-}  // namespace console
+#include "tests/key_decoder_cases.h"
 
 namespace platform {
 namespace {
@@ -24,13 +18,6 @@ using console::KeyName;
 using console::kShift;
 
 constexpr Key kOther = Key::special(KeyName::kOther);
-
-std::vector<Key> drain(KeyDecoder& d) {
-  std::vector<Key> keys;
-  while (std::optional<Key> k = d.next())
-    keys.push_back(*k);
-  return keys;
-}
 
 std::vector<Key> decode(std::string_view bytes, bool then_timeout = false, bool utf8 = true) {
   KeyDecoder d(utf8);
@@ -230,6 +217,10 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesAreOtherKeys) {
       {"over-long parameters", "\x1b[" + std::string(40, '1') + "~", {kOther}},
       {"keypad 5 (begin)", "\x1b[E", {kOther}},
       {"Linux console: not an F-key", "\x1b[[Z", {kOther}},
+      // A long number must not wrap round to a key's code (57414 is keypad Enter).
+      {"a character beyond the code page", "\x1b[574140u", {Key::special(KeyName::kUnmappable)}},
+      {"code of twenty digits", "\x1b[57414000000000000000u", {kOther}},
+      {"unknown private marker", "\x1b[=5u", {kOther}},
   });
 }
 

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/errors.h"
+#include "tests/support/doubles.h"
+#include "tests/support/screen_text.h"
 
 namespace console {
 namespace {
@@ -89,39 +90,8 @@ std::vector<std::vector<Key>> parse_script(std::string_view script) {
   return batches;
 }
 
-// Stands for the terminal. The user is taken to look at each refresh before typing on, so the
-// keys after a pause in the script reach the keyboard only when the screen has been refreshed.
-class RecordingDisplay : public Display {
- public:
-  struct Shot {
-    CursorShape shape;
-    int row;
-    int col;
-  };
-
-  explicit RecordingDisplay(ScriptedKeyboard& keyboard) : keyboard_(keyboard) {}
-
-  void refresh(Screen& screen) override {
-    shots.push_back({screen.cursor_shape(), screen.cursor_row(), screen.cursor_col()});
-    const Screen::Damage damage = screen.take_damage();
-    beeps += damage.beeps;
-    scrolls += damage.scrolls;
-    if (batches_.empty()) return;
-    for (const Key& k : batches_.front())
-      keyboard_.push(k);
-    batches_.pop_front();
-  }
-
-  void type_later(std::vector<Key> batch) { batches_.push_back(std::move(batch)); }
-
-  std::vector<Shot> shots;
-  int beeps = 0;
-  int scrolls = 0;
-
- private:
-  ScriptedKeyboard& keyboard_;
-  std::deque<std::vector<Key>> batches_;
-};
+using quelb_test::padded;
+using quelb_test::RecordingDisplay;
 
 struct Rig {
   Rig() { screen.take_damage(); }
@@ -155,12 +125,6 @@ struct Rig {
   RecordingDisplay display{keyboard};
   LineEditor editor{screen, keyboard, display};
 };
-
-std::string padded(std::string_view text) {
-  std::string row(text);
-  row.resize(Screen::kCols, ' ');
-  return row;
-}
 
 CursorShape shape_for(bool insert) {
   return insert ? CursorShape::kHalfBlock : CursorShape::kUnderline;
@@ -265,31 +229,26 @@ TEST(LineEditorKeys, EditTheLineAsTheKeyTableSays) {
   }
 }
 
-TEST(LineEditorKeys, RefusedKeysBeepOnceAndChangeNothing) {
-  const char* refused[] = {
-      "<Up>",  "<Down>", "<PgUp>", "<PgDn>", "<C-Home>", "<C-PgUp>",     "<C-PgDn>",  "<S-Tab>",
-      "<A-x>", "<A-Q>",  "<A-5>",  "<S-F1>", "<C-F6>",   "<A-F12>",      "<C-PrtSc>", "<Ctrl2>",
-      "<^@>",  "<^G>",   "<^L>",   "<^^>",   "<^_>",     "<Unmappable>",
+// Refused keys beep once, the other special keys are ignored silently; neither changes the
+// line, the cursor or the mode.
+TEST(LineEditorKeys, RefusedAndIgnoredKeysChangeNothing) {
+  struct Case {
+    const char* key;
+    int beeps;
+  } cases[] = {
+      {"<Up>", 1},     {"<Down>", 1},       {"<PgUp>", 1},  {"<PgDn>", 1},  {"<C-Home>", 1},
+      {"<C-PgUp>", 1}, {"<C-PgDn>", 1},     {"<S-Tab>", 1}, {"<A-x>", 1},   {"<A-Q>", 1},
+      {"<A-5>", 1},    {"<S-F1>", 1},       {"<C-F6>", 1},  {"<A-F12>", 1}, {"<C-PrtSc>", 1},
+      {"<Ctrl2>", 1},  {"<^@>", 1},         {"<^G>", 1},    {"<^L>", 1},    {"<^^>", 1},
+      {"<^_>", 1},     {"<Unmappable>", 1}, {"<Other>", 0}, {"<A-.>", 0},   {"<C-Up>", 0},
+      {"<A-Left>", 0}, {"<C-Del>", 0},      {"<PrtSc>", 0},
   };
-  for (const char* key : refused) {
-    SCOPED_TRACE(key);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
     Rig rig;
-    rig.type(std::string("abc<Left><Ins>") + key + "|<Enter>");
+    rig.type(std::string("abc<Left><Ins>") + c.key + "|<Enter>");
     EXPECT_EQ(rig.editor.edit_line(), "abc");
-    EXPECT_EQ(rig.beeps(), 1);
-    EXPECT_EQ(rig.last_shot().col, 3);
-    EXPECT_EQ(rig.last_shot().shape, CursorShape::kHalfBlock);
-  }
-}
-
-TEST(LineEditorKeys, OtherSpecialKeysAreIgnoredSilently) {
-  const char* ignored[] = {"<Other>", "<A-.>", "<C-Up>", "<A-Left>", "<C-Del>", "<PrtSc>"};
-  for (const char* key : ignored) {
-    SCOPED_TRACE(key);
-    Rig rig;
-    rig.type(std::string("abc<Left><Ins>") + key + "|<Enter>");
-    EXPECT_EQ(rig.editor.edit_line(), "abc");
-    EXPECT_EQ(rig.beeps(), 0);
+    EXPECT_EQ(rig.beeps(), c.beeps);
     EXPECT_EQ(rig.last_shot().col, 3);
     EXPECT_EQ(rig.last_shot().shape, CursorShape::kHalfBlock);
   }

@@ -7,6 +7,8 @@
 #include "console/byte_sink.h"
 #include "console/console.h"
 #include "console/screen.h"
+#include "tests/support/doubles.h"
+#include "tests/support/screen_text.h"
 
 namespace console {
 namespace {
@@ -14,10 +16,8 @@ namespace {
 constexpr Ending kEnd = Ending::kStatementEnd;
 constexpr Ending kMore = Ending::kContinue;
 
-std::string padded(std::string text) {
-  text.resize(Screen::kCols, ' ');
-  return text;
-}
+using quelb_test::padded;
+using quelb_test::RecordingDestination;
 
 class ScreenStatement : public ::testing::Test {
  protected:
@@ -83,18 +83,8 @@ TEST_F(ScreenStatement, AnEmptyTextOnAFullLineAddsNoLineEndOfItsOwn) {
   EXPECT_EQ(screen.cursor_row(), 1);
 }
 
-// A destination that records what the statement asks of it.
-class RecordingDestination : public Destination {
- public:
-  int columns_used() const override { return 0; }
-  int line_width() const override { return 80; }
-  void write_char(std::uint8_t c) override { log.push_back(static_cast<char>(c)); }
-  void write_line_end() override { log += "<LE>"; }
-  std::string log;
-};
-
 TEST_F(ScreenStatement, TheStatementEndReturnsToTheScreenAndDropsTheTemplate) {
-  RecordingDestination other;
+  RecordingDestination other{"<LE>", false};
   out.select(other);
   out.print_text("one", kMore);
   out.print_text("two", kEnd);
@@ -119,7 +109,7 @@ TEST_F(ScreenStatement, TemplateOutputIsNotMovedByTheLineFitRule) {
 }
 
 TEST_F(ScreenStatement, AbandonDropsTheSelectionWithoutALineEnd) {
-  RecordingDestination other;
+  RecordingDestination other{"<LE>", false};
   out.select(other);
   out.print_text("half", kMore);
   out.abandon();

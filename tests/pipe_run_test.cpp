@@ -12,10 +12,20 @@
 #include <vector>
 
 #include "tests/program_run.h"
+#include "tests/support/report_check.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
+using quelb_test::kChannel;
+using quelb_test::kProfile;
+using quelb_test::kQuestion;
+using quelb_test::kReport;
+using quelb_test::kTitle;
 using quelb_test::Outcome;
+using quelb_test::report_follows;
+using quelb_test::report_pattern;
+using quelb_test::worked_example;
 
 Outcome run_quelb(const std::string& input, const std::map<std::string, std::string>& env = {}) {
   quelb_test::RunOptions options;
@@ -23,55 +33,10 @@ Outcome run_quelb(const std::string& input, const std::map<std::string, std::str
   return quelb_test::run_quelb(input, options);
 }
 
-const std::string kTitle =
-    "PROGRAMA PARA O CALCULO DA VELOCIDADE MEDIA E DOS COEFICIENTES\r\n"
-    "DE CORIOLIS E BOUSSINESQ EM UM PERFIL DE VELOCIDADE DE UM ESCOAMENTO\r\n"
-    "EM UM CANAL TRAPEZOIDAL OU PARA UMA LARGURA DE FUNDO GRANDE PARA UM\r\n"
-    "ESCOAMENTO BIDIMENSIONAL\r\n"
-    "\r\n"
-    "\r\n";
-
-const std::string kChannel =
-    "ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE\r\n"
-    "N=? 3\r\n"
-    "ENTRE COM A ALTURA DE AGUA NO CANAL H EM (m)\r\n"
-    "H=? 1\r\n"
-    "ENTRE COM O VALOR DA LARGURA DE FUNDO DO CANAL B EM (m)\r\n"
-    "B=? 2\r\n"
-    "ENTRE COM O VALOR DA INCLINACAO DO TALUDE Z (HORIZONTAL), 1V:ZH\r\n"
-    "Z=? 1\r\n";
-
-const std::string kProfile =
-    "ENTRE COM OS VALORES DAS VELOCIDADES V EM (m/s)\r\n"
-    "V( 1 )=? 1\r\n"
-    "V( 2 )=? 1.5\r\n"
-    "V( 3 )=? 2\r\n"
-    "ENTRE COM OS VALORES CORRESPONDENTES DAS ALTURAS Y EM (m)\r\n"
-    "Y( 1 )=? 0\r\n"
-    "Y( 2 )=? .5\r\n"
-    "Y( 3 )=? 1\r\n";
-
-const std::string kReport =
-    "\r\n\r\n\r\n"
-    "     VEL MEDIA   ALFA    BETA\r\n"
-    "       (m/s)\r\n"
-    "        1.58     1.14    1.05  \r\n";
-
-const std::string kQuestion = "DESEJA IMPRIMIR O RESULTADO (S/N)?? ";
-
-// The report line with any place.
-std::string report_pattern(const std::string& text) {
-  return "\r\n" + text + " in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
-}
-
 TEST(PipeRun, TheWorkedExampleWithEveryLineEndConvention) {
-  const std::string answers[] = {"3", "1", "2", "1", "1", "1.5", "2", "0", ".5", "1", "N"};
   for (const std::string end : {"\r", "\n", "\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(end));
-    std::string input;
-    for (const std::string& a : answers)
-      input += a + end;
-    const Outcome run = run_quelb(input);
+    const Outcome run = run_quelb(worked_example("N", end));
     EXPECT_EQ(run.out, kTitle + kChannel + kProfile + kReport + kQuestion + "N\r\n");
     EXPECT_EQ(run.status, 0);
   }
@@ -110,11 +75,7 @@ TEST(PipeRun, FaultyProfilesEndWithTheirReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome run = run_quelb(c.input);
-    const std::size_t at = run.out.rfind(c.shown_last);
-    ASSERT_NE(at, std::string::npos) << run.out;
-    EXPECT_TRUE(std::regex_match(run.out.substr(at + c.shown_last.size()),
-                                 std::regex(report_pattern(c.message))))
-        << run.out;
+    EXPECT_TRUE(report_follows(run.out, c.shown_last, c.message));
     EXPECT_EQ(run.status, c.status);
   }
 }
@@ -124,12 +85,7 @@ TEST(PipeRun, APointBeyondTheArraysEndsBeforeItsValueIsAsked) {
   for (int k = 0; k < 20; ++k)
     input += "1\r";
   const Outcome run = run_quelb(input);
-  const std::string tail = "V( 20 )=? 1\r\nV( 21 )=";
-  const std::size_t at = run.out.find(tail);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  EXPECT_TRUE(std::regex_match(run.out.substr(at + tail.size()),
-                               std::regex(report_pattern("Subscript out of range"))))
-      << run.out;
+  EXPECT_TRUE(report_follows(run.out, "V( 20 )=? 1\r\nV( 21 )=", "Subscript out of range"));
   EXPECT_EQ(run.status, 9);
 }
 
@@ -150,10 +106,6 @@ TEST(PipeRun, TheSameFaultIsReportedAtTheSamePlaceOnEveryRun) {
 TEST(PipeRun, No87IsEchoedFirstWithoutLeadingBlanks) {
   const Outcome run = run_quelb("", {{"NO87", "  no coprocessor"}});
   EXPECT_TRUE(run.out.starts_with("no coprocessor\r\n" + kTitle)) << run.out;
-}
-
-std::string worked_example(const std::string& answer) {
-  return "3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\r" + answer + "\r";
 }
 
 TEST(PipeRun, AnswersThatDeclineThePrintedCopyNeverOpenThePrinter) {
@@ -184,12 +136,7 @@ TEST(PipeRun, PrinterFaultsFollowTheCompleteScreenBlock) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     const Outcome run = run_quelb(worked_example(c.answer), {{"QUELB_PRINTER", c.device}});
-    const std::string block = kReport + kQuestion + c.answer + "\r\n";
-    const std::size_t at = run.out.find(block);
-    ASSERT_NE(at, std::string::npos) << run.out;
-    EXPECT_TRUE(
-        std::regex_match(run.out.substr(at + block.size()), std::regex(report_pattern(c.message))))
-        << run.out;
+    EXPECT_TRUE(report_follows(run.out, kReport + kQuestion + c.answer + "\r\n", c.message));
     EXPECT_EQ(run.status, c.status);
   }
   unlink(regular.c_str());
@@ -215,10 +162,7 @@ TEST(PipeRun, ThePrintedCopyIsTheThreeLinesWithCrLf) {
   rmdir(dir_template);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, kTitle + kChannel + kProfile + kReport + kQuestion + "S\r\n");
-  EXPECT_EQ(printed,
-            "     VEL MEDIA   ALFA    BETA\r\n"
-            "       (m/s)\r\n"
-            "        1.58     1.14    1.05  \r\n");
+  EXPECT_EQ(printed, quelb_test::kCopy);
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ class PrinterDeviceTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    unsetenv("QUELB_PRINTER");
+    // Never left unset: unset, the printer would be looked for on a CUPS scheduler.
+    setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
     for (const char* name : {"file", "fifo", "sub"}) {
       const std::string path = dir_ + "/" + name;
       ::unlink(path.c_str());

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/program_run.h"
+#include "tests/support/report_check.h"
+#include "tests/support/worked_example.h"
 
 #include <chrono>
 #include <fstream>
@@ -33,7 +35,7 @@ Outcome run_printing(const std::string& printer, std::promise<pid_t>& pid) {
   quelb_test::RunOptions options;
   options.env = {{"QUELB_PRINTER", printer}};
   options.started = [&pid](pid_t child) { pid.set_value(child); };
-  return quelb_test::run_quelb("3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\rS\r", options);
+  return quelb_test::run_quelb(quelb_test::worked_example("S"), options);
 }
 
 // Polls `done` until it holds; gives up (false) after a limit no healthy run comes near.
@@ -47,21 +49,12 @@ bool eventually(F done) {
   return true;
 }
 
-const std::string kCopy =
-    "     VEL MEDIA   ALFA    BETA\r\n"
-    "       (m/s)\r\n"
-    "        1.58     1.14    1.05  \r\n";
+using quelb_test::kCopy;
 
 // The screen's copy of the result and the answer, then the fault's report and nothing else.
 void expect_report_after_the_answer(const Outcome& run, const std::string& message) {
-  const std::string answered =
-      "        1.58     1.14    1.05  \r\nDESEJA IMPRIMIR O RESULTADO (S/N)?? S\r\n";
-  const std::size_t at = run.out.find(answered);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  EXPECT_TRUE(std::regex_match(
-      run.out.substr(at + answered.size()),
-      std::regex("\r\n" + message + " in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-      << run.out;
+  EXPECT_TRUE(
+      quelb_test::report_follows(run.out, kCopy + quelb_test::kQuestion + "S\r\n", message));
 }
 
 // A spooler that leaves after k bytes. The FIFO is cut down to one page and filled but for k
@@ -124,6 +117,9 @@ bool blocked_in_write(pid_t pid) {
 // first byte waits; the master side then closes, and the waiting write fails with EIO, which a
 // terminal line reports as a Device fault.
 TEST(PrinterFault, ALineHangingUpUnderAWaitingByteEndsWithDeviceFault) {
+#ifdef QUELB_EMULATOR
+  GTEST_SKIP() << "under an emulator /proc shows the host's system calls, not the program's";
+#endif
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);

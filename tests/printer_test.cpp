@@ -2,36 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
+#include "console/console.h"
 #include "console/errors.h"
+#include "tests/support/doubles.h"
 
 namespace {
 
-// An in-memory printer: keeps the bytes it accepted and counts the calls, and can refuse to
-// open or fail at the k-th write (1-based) with a given error.
-class FakePrinter : public console::PrinterDevice {
- public:
-  std::uint16_t open() override {
-    ++opens;
-    return open_error;
-  }
-  std::uint16_t write_byte(std::uint8_t byte) override {
-    ++writes;
-    if (writes == fail_at) return fail_error;
-    bytes.push_back(static_cast<char>(byte));
-    return 0;
-  }
-  void close() override { ++closes; }
-
-  std::string bytes;
-  int opens = 0;
-  int writes = 0;
-  int closes = 0;
-  std::uint16_t open_error = 0;
-  int fail_at = 0;
-  std::uint16_t fail_error = 0;
-};
+using FakePrinter = quelb_test::MemoryPrinter;
 
 // The error a call raised, or 0 when it completed.
 template <typename F>
@@ -51,14 +31,13 @@ class PrinterChannelTest : public ::testing::Test {
 };
 
 TEST_F(PrinterChannelTest, OpensAtTheFirstCharacterOnlyAndOnce) {
-  EXPECT_FALSE(channel.is_open());
   EXPECT_FALSE(channel.needs_line_end_before(300));
   channel.write_run("");
   EXPECT_EQ(device.opens, 0);
   channel.write_char('A');
+  EXPECT_EQ(device.opens, 1);
   channel.write_run("BC");
   channel.write_line_end();
-  EXPECT_TRUE(channel.is_open());
   EXPECT_EQ(device.opens, 1);
   EXPECT_EQ(device.bytes, "ABC\r\n");
 }
@@ -69,9 +48,51 @@ TEST_F(PrinterChannelTest, ClosingSendsNothingAndClosesOnce) {
   channel.write_run("X");
   channel.close();
   channel.close();
-  EXPECT_FALSE(channel.is_open());
   EXPECT_EQ(device.closes, 1);
   EXPECT_EQ(device.bytes, "X");
+}
+
+TEST_F(PrinterChannelTest, ACopyTheDeviceDidNotTakeRaisesItsErrorOnClosing) {
+  device.finish_error = console::kErrDeviceIoError;
+  channel.write_run("X");
+  EXPECT_EQ(raised_by([&] { channel.close(); }), console::kErrDeviceIoError);
+  // Closed all the same, and only once.
+  EXPECT_EQ(raised_by([&] { channel.close(); }), 0);
+  EXPECT_EQ(device.finishes, 1);
+  EXPECT_EQ(device.closes, 1);
+}
+
+// The whole end of a run whose copy the spooler refuses when the channel closes: the report
+// follows the normal end, the exit steps run once more, and the run ends with the error.
+TEST(PrinterAtTheEnd, ACopyRefusedOnClosingEndsTheRunWithItsReport) {
+  console::ScriptedKeyboard keys;
+  console::NullDisplay display;
+  console::StringSink out;
+  FakePrinter printer;
+  printer.finish_error = console::kErrDeviceIoError;
+  console::Console con(console::Devices{.keyboard = keys,
+                                        .display = display,
+                                        .std_out = out,
+                                        .printer = printer,
+                                        .stdin_redirected = true,
+                                        .stdout_redirected = true,
+                                        .final_pause_ms = 0});
+  int status = -1;
+  try {
+    con.select_printer();
+    con.print_text("COPY", console::Ending::kStatementEnd);
+    console::end_program();
+  } catch (const console::ProgramEnding& ending) {
+    status = con.finish(ending);
+  }
+  EXPECT_EQ(status, 57);
+  EXPECT_EQ(printer.bytes, "COPY\r\n");
+  EXPECT_EQ(printer.finishes, 1);
+  EXPECT_EQ(printer.closes, 1);
+  EXPECT_TRUE(std::regex_match(
+      out.text,
+      std::regex("\r\nDevice I/O error in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << out.text;
 }
 
 TEST_F(PrinterChannelTest, EveryLineEndIsCrLf) {
@@ -81,9 +102,13 @@ TEST_F(PrinterChannelTest, EveryLineEndIsCrLf) {
   channel.write_line_end();
   channel.write_line_end();
   EXPECT_EQ(device.bytes, "\r\nAB\r\n\r\n");
-  EXPECT_EQ(channel.printer_column(), 0);
-  // The dropped LF is still the last character written.
-  EXPECT_FALSE(channel.last_was_cr());
+  EXPECT_EQ(channel.columns_used(), 0);
+}
+
+TEST_F(PrinterChannelTest, ALineEndAtColumnZeroOpensTheChannel) {
+  channel.write_line_end();
+  EXPECT_EQ(device.opens, 1);
+  EXPECT_EQ(device.bytes, "\r\n");
 }
 
 TEST_F(PrinterChannelTest, EightiethCharacterEndsTheLineByItself) {
@@ -91,7 +116,7 @@ TEST_F(PrinterChannelTest, EightiethCharacterEndsTheLineByItself) {
   // then gives an empty line.
   const std::string line(80, 'A');
   channel.write_run(line);
-  EXPECT_EQ(channel.printer_column(), 0);
+  EXPECT_EQ(channel.columns_used(), 0);
   channel.write_line_end();
   EXPECT_EQ(device.bytes, line + "\r\n\r\n");
 }
@@ -99,7 +124,7 @@ TEST_F(PrinterChannelTest, EightiethCharacterEndsTheLineByItself) {
 TEST_F(PrinterChannelTest, LongTextWrapsEveryEightyCharacters) {
   channel.write_run(std::string(85, 'B'));
   EXPECT_EQ(device.bytes, std::string(80, 'B') + "\r\n" + std::string(5, 'B'));
-  EXPECT_EQ(channel.printer_column(), 5);
+  EXPECT_EQ(channel.columns_used(), 5);
 }
 
 TEST(PrinterChannelNoLimit, WidthNoLimitNeverEndsALineAndTheColumnWrapsAt256) {
@@ -108,36 +133,40 @@ TEST(PrinterChannelNoLimit, WidthNoLimitNeverEndsALineAndTheColumnWrapsAt256) {
   channel.write_run(std::string(300, 'C'));
   EXPECT_EQ(device.bytes, std::string(300, 'C'));
   // The column is 8 bits wide: 300 characters leave it at 300 - 256.
-  EXPECT_EQ(channel.printer_column(), 44);
+  EXPECT_EQ(channel.columns_used(), 44);
   EXPECT_FALSE(channel.needs_line_end_before(1000));
 }
 
-TEST_F(PrinterChannelTest, ColumnFollowsControlCharacters) {
+TEST_F(PrinterChannelTest, ColumnAndBytesFollowControlCharacters) {
   struct Case {
     const char* text;
+    const char* sent;
     int column;
-    bool last_was_cr;
   };
-  // Printable characters count; backspace takes one back but not below 0; CR resets; the
-  // other controls, a text's own LF among them, leave the column alone.
+  // Printable characters count; backspace takes one back but not below 0; CR resets and brings
+  // its LF; the other controls, a text's own LF among them, go out as they are and leave the
+  // column alone. The column decides where the line ends by itself: after 80 - column more.
   const Case cases[] = {
-      {"ABC", 3, false},    {"ABC\b", 2, false},    {"\b\b", 0, false},
-      {"A\b\bB", 1, false}, {"ABC\r", 0, true},     {"AB\rC", 1, false},
-      {"AB\n", 2, false},   {"AB\x07\t", 2, false}, {"\x7f\xff", 2, false},
+      {"ABC", "ABC", 3},       {"ABC\b", "ABC\b", 2},       {"\b\b", "\b\b", 0},
+      {"A\b\bB", "A\b\bB", 1}, {"ABC\r", "ABC\r\n", 0},     {"AB\rC", "AB\r\nC", 1},
+      {"AB\n", "AB\n", 2},     {"AB\x07\t", "AB\x07\t", 2}, {"\x7f\xff", "\x7f\xff", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
     FakePrinter fresh;
     console::PrinterChannel ch(fresh);
     ch.write_run(c.text);
-    EXPECT_EQ(ch.printer_column(), c.column);
-    EXPECT_EQ(ch.last_was_cr(), c.last_was_cr);
+    EXPECT_EQ(fresh.bytes, c.sent);
+    EXPECT_EQ(ch.columns_used(), c.column);
+    const std::string rest(static_cast<std::size_t>(80 - c.column), '.');
+    ch.write_run(rest + "Z");
+    EXPECT_EQ(fresh.bytes, c.sent + rest + "\r\nZ");
   }
 }
 
-TEST_F(PrinterChannelTest, TextLineFeedAfterCrIsSentButLineEndsIsNot) {
-  // A CR written as a character brings its own LF; a LF of a text is still sent after it, the
-  // line end's LF is not.
+TEST_F(PrinterChannelTest, ACarriageReturnInATextBringsItsOwnLineFeed) {
+  // A text's CR goes out as a line end; a LF of the text behind it is still sent, and the
+  // statement's line end is CR LF of its own.
   channel.write_run("A\r\nB");
   channel.write_line_end();
   EXPECT_EQ(device.bytes, "A\r\n\nB\r\n");
@@ -187,9 +216,13 @@ TEST_F(PrinterChannelTest, RefusedOpenRaises68AndSendsNothing) {
   device.open_error = console::kErrDeviceUnavailable;
   EXPECT_EQ(raised_by([&] { channel.write_run("HEADER"); }), console::kErrDeviceUnavailable);
   EXPECT_EQ(device.writes, 0);
-  EXPECT_FALSE(channel.is_open());
+  // Not open, so there is nothing to close; the next character tries the device again.
   channel.close();
   EXPECT_EQ(device.closes, 0);
+  device.open_error = 0;
+  channel.write_char('H');
+  EXPECT_EQ(device.opens, 2);
+  EXPECT_EQ(device.bytes, "H");
 }
 
 TEST_F(PrinterChannelTest, FaultAtTheKthByteKeepsEarlierBytesAndIsNotRetried) {

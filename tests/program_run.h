@@ -2,6 +2,7 @@
 // Runs the built program as a child process with its standard input and output on pipes, in a
 // session of its own so that it has no controlling terminal to draw on.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,7 +13,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace quelb_test {
 
@@ -24,11 +27,17 @@ struct Outcome {
 };
 
 struct RunOptions {
-  // Added to the environment. QUELB_PRINTER names a missing path unless set here, and NO87 is
+  // Added to the environment. QUELB_PRINTER names a missing path and CUPS_SERVER a missing
+  // socket unless set here (so no run reaches a scheduler it was not given), and NO87 is
   // removed.
   std::map<std::string, std::string> env;
+  // Removed from the environment after that.
+  std::vector<std::string> unset;
   // A run that outlives this is hung and is killed; no run in a healthy build comes near it.
   std::chrono::seconds watchdog{60};
+  // A terminal to open as the child's controlling terminal in its new session (standard input
+  // and output stay the pipes); none when empty.
+  std::string controlling_terminal;
   // Told the child's process id as soon as it runs.
   std::function<void(pid_t)> started;
 };
@@ -41,6 +50,11 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
+    if (!options.controlling_terminal.empty()) {
+      // The first terminal a session leader opens becomes its controlling terminal.
+      const int tty = open(options.controlling_terminal.c_str(), O_RDWR);
+      if (tty > 2) close(tty);
+    }
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
     close(in_pipe[0]);
@@ -49,9 +63,29 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
     close(out_pipe[1]);
     unsetenv("NO87");
     setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
+    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
     for (const auto& [name, value] : options.env)
       setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : options.unset)
+      unsetenv(name.c_str());
+#ifdef QUELB_EMULATOR
+    // Built for another CPU: the emulator's words, then the program.
+    std::vector<std::string> words;
+    for (std::string_view rest = QUELB_EMULATOR;;) {
+      const std::size_t end = rest.find(',');
+      words.emplace_back(rest.substr(0, end));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    words.emplace_back(QUELB_BINARY);
+    std::vector<char*> argv;
+    for (std::string& w : words)
+      argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+#else
     execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
+#endif
     _exit(127);
   }
   if (options.started) options.started(pid);

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "platform/cp437.h"
 #include "platform/renderer.h"
+#include "tests/support/screen_text.h"
 
 namespace platform {
 namespace {
@@ -229,10 +230,7 @@ void expect_shows(const VirtualTerminal& vt, const Screen& screen, TerminalSize 
   }
 }
 
-void put_text(Screen& s, std::string_view text) {
-  for (unsigned char c : text)
-    s.put_char(c);
-}
+using quelb_test::put_text;
 
 // The modes and the erase of the first refresh, on a terminal of 25 rows or more.
 constexpr std::string_view kFirstRefresh = "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2J";

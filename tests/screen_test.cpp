@@ -4,18 +4,13 @@
 
 #include <string>
 
+#include "tests/support/screen_text.h"
+
 namespace console {
 namespace {
 
-std::string padded(std::string text) {
-  text.resize(Screen::kCols, ' ');
-  return text;
-}
-
-void put_text(Screen& s, std::string_view text) {
-  for (unsigned char c : text)
-    s.put_char(c);
-}
+using quelb_test::padded;
+using quelb_test::put_text;
 
 TEST(Screen, WrapsLazilyAfterColumn80) {
   Screen s;

@@ -6,25 +6,12 @@
 #include <string>
 
 #include "console/errors.h"
+#include "tests/support/doubles.h"
 
 namespace console {
 namespace {
 
-// Records what reaches the destination: literal characters as they are, each run in brackets,
-// a line end as "\n".
-class RecordingDestination : public Destination {
- public:
-  int columns_used() const override { return static_cast<int>(log.size()); }
-  int line_width() const override { return 80; }
-  void write_char(std::uint8_t c) override { log.push_back(static_cast<char>(c)); }
-  void write_run(std::string_view run) override {
-    log += '[';
-    log.append(run);
-    log += ']';
-  }
-  void write_line_end() override { log += '\n'; }
-  std::string log;
-};
+using quelb_test::RecordingDestination;
 
 NumericField field_of(std::string_view tmpl) {
   const TemplateToken token = read_template_token(tmpl, 0);
@@ -300,7 +287,8 @@ class TemplateEngineTest : public ::testing::Test {
     return 0;
   }
   TemplateEngine engine;
-  RecordingDestination dest;
+  // Literal characters as they are, each run in brackets, a line end as "\n".
+  RecordingDestination dest{"\n", true};
 };
 
 constexpr std::string_view kResultTemplate = "       ##.##     #.##    #.##  ";

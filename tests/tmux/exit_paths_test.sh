@@ -12,7 +12,7 @@ with_pid() { echo "sh -c 'echo \$\$ > $WORK/pid-$1; exec $QUELB'"; }
 # The terminal is in the program's modes while it waits for the first answer.
 expect_taken() {
   wait_for '^N=\?$' 8 || return
-  expect_eq "$1: terminal modes while running" "wrap=0 cursor=1 region=0-23" "$(flags)"
+  expect_flags "$1: terminal modes while running" "wrap=0 cursor=1 region=0-23"
   [ "$(pane_stty)" != "$(cat "$WORK/before-$1")" ] || { echo "$1: settings unchanged while running"; FAILED=1; }
 }
 
@@ -20,7 +20,8 @@ expect_taken() {
 run_tagged "$QUELB" break
 expect_taken break
 type_text "12"; keys C-c
-wait_for '^Hit any key to return to system$' && sleep 0.3 && keys x
+# The key that ends the wait is typed once the pause after the report is over.
+wait_for '^Hit any key to return to system$' && wait_key_wait && keys x
 expect_restored break 130
 
 # Input from a file that ends before the dialogue does, the screen on the terminal.
@@ -35,7 +36,7 @@ for case in TERM:143 HUP:129 SEGV:139; do
   run_tagged "$(with_pid "$sig")" "$sig"
   expect_taken "$sig"
   type_text "1"
-  wait_for '^N=\? 1$'  # read by the program: else the shell gets it after the end
+  expect_row 8 "N=? 1"
   kill "-$sig" "$(cat "$WORK/pid-$sig")"
   expect_restored "$sig" "$status"
 done
@@ -53,5 +54,6 @@ for case in INT:C-c:130 QUIT:'C-\':131; do
 done
 exec 3>&-
 # Each of the seven runs set the overwrite cursor and gave the terminal its own shape back.
-expect_eq "cursor shapes handed back" 7 "$(grep -o $'\e\\[0 q' "$WORK/stream" | wc -l)"
+shapes_handed_back() { grep -o $'\e\\[0 q' "$WORK/stream" | wc -l; }
+await "cursor shapes handed back" 7 shapes_handed_back
 finish

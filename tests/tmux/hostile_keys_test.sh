@@ -14,24 +14,27 @@ wait_for '^N=\?$' 8
 # invalid and overlong UTF-8, a surrogate, a code beyond U+10FFFF, C1 CSI encoded and bare.
 hostile="00 01 02 04 05 06 07 08 09 0a 0b 0c 0e 0f 10 11 12 13 15 16 17 18 19 1a 1c 1d 1e 1f 7f"
 hostile+=" c3 28 ff fe c0 af ed a0 80 f4 90 80 80 80 bf c2 9b 9b 5b 33 31 6d"
+mark_read
 for byte in $hostile; do keys -H "$byte"; done
 type_text "$(printf 'x%.0s' $(seq 1 300))"
-settle
+wait_taken $(($(wc -w <<<"$hostile") + 300))
 keys Enter
 wait_for '^Redo from start$'
 wait_for '^N=\?$'
 
-# Sequences cut short, each followed by the pause that ends a sequence, then Esc erases the line.
+# Sequences cut short, each followed by the pause that ends a sequence (the program has taken it
+# and waits with no time limit again), then Esc erases the line.
 for seq in "1b 5b" "1b 5b 31 3b" "1b 4f" "1b 5b 3f 32 35" "1b"; do
-  keys -H $seq; sleep 0.2
+  mark_read; keys -H $seq; wait_taken "$(wc -w <<<"$seq")"
 done
-keys Escape; sleep 0.2
+mark_read; keys Escape; wait_taken 1
 type_text "3"; keys Enter
-for a in 1 2 1 1 1.5 2 0 .5 1; do wait_for '=\?$' && type_text "$a" && keys Enter && settle; done
-wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
-expect_row 23 "        1.58     1.14    1.05"
+answer "${EXAMPLE[@]:2}"
+expect_example_result
+expect_vterm_agrees "at the print question after the hostile keys"
 type_text "N"; keys Enter
 wait_for '^E25Z status=0$'
+expect_in_stream "the end marker recorded" E25Z
 
 # What the program wrote, between the two markers, with its own sequences and CR, LF, BS, BEL
 # taken out, must be UTF-8 text with no control character left.

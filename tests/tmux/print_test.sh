@@ -5,7 +5,7 @@ command -v python3 >/dev/null || { echo "SKIP: python3 is not installed"; exit 7
 
 # A pseudo-terminal whose master side copies everything to $WORK/printed.
 python3 - "$WORK" <<'PY' &
-import os, sys, pty, time
+import os, sys, pty, select, time
 work = sys.argv[1]
 master, slave = pty.openpty()
 with open(os.path.join(work, "printer"), "w") as f:
@@ -13,30 +13,27 @@ with open(os.path.join(work, "printer"), "w") as f:
 out = open(os.path.join(work, "printed"), "wb")
 deadline = time.time() + 60
 while time.time() < deadline and not os.path.exists(os.path.join(work, "stop")):
-    import select
     r, _, _ = select.select([master], [], [], 0.1)
     if r:
         out.write(os.read(master, 4096)); out.flush()
+while select.select([master], [], [], 0)[0]:   # what is left when told to stop
+    out.write(os.read(master, 4096)); out.flush()
 PY
-for _ in $(seq 1 50); do [ -s "$WORK/printer" ] && break; sleep 0.05; done
+wait_until "the printer's pseudo-terminal" test -s "$WORK/printer" || finish
 QUELB_PRINTER=$(cat "$WORK/printer")
 start_pane
 
 type_text "$QUELB; echo status=\$?"
 keys Enter
-for answer in 3 1 2 1 1 1.5 2 0 .5 1; do
-  wait_for '=\?$'
-  type_text "$answer"; keys Enter; settle
-done
-wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
-expect_row 21 "     VEL MEDIA   ALFA    BETA"
-expect_row 22 "       (m/s)"
-expect_row 23 "        1.58     1.14    1.05"
-expect_eq "cursor after the question" "36,23" "$(cursor)"
+answer "${EXAMPLE[@]}"
+expect_example_result
+expect_vterm_agrees "at the print question"
 type_text "S"; keys Enter
 wait_for '^status=0$'
-sleep 0.3
-touch "$WORK/stop"; wait
+# The copier reads the printer's bytes behind the program.
 expected=$(printf '     VEL MEDIA   ALFA    BETA\r\n       (m/s)\r\n        1.58     1.14    1.05  \r\n' | od -c)
-expect_eq "printed bytes" "$expected" "$(od -c < "$WORK/printed")"
+printed() { od -c < "$WORK/printed"; }
+await "printed bytes" "$expected" printed
+touch "$WORK/stop"; wait
+expect_eq "printed bytes, and nothing after them" "$expected" "$(printed)"
 finish

@@ -6,9 +6,11 @@ start_pane
 
 type_text "stty -g > $WORK/before; $QUELB > $WORK/out; echo status=\$?; stty -g > $WORK/after"
 keys Enter
-settle
-type_text "3"; keys Enter; settle
-type_text "1"; keys Left IC; type_text "x"; keys BSpace; keys Enter; settle
+wait_key_wait                     # the program has taken the terminal and waits for N
+type_text "3"; keys Enter
+expect_cursor "cursor after the first answer" "0,1"
+type_text "1"; keys Left IC; type_text "x"; keys BSpace; keys Enter
+expect_cursor "cursor after the second answer" "0,2"
 type_text "12"; keys C-c
 wait_for 'status=130$'
 expect_row 1 "3"

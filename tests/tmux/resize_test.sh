@@ -13,36 +13,31 @@ expect_clean_screen() {
   fi
 }
 
-answer() { wait_for "$1" || return; type_text "$2"; keys Enter; }
+region() { flags | cut -d' ' -f3; }
 
 type_text "$QUELB; echo status=\$?"; keys Enter
-for a in 3 1 2 1; do answer '=\?$' "$a"; settle; done
-answer '^V\( 1 \)=\?$' 1
+answer "${EXAMPLE[@]:0:10}"
 wait_for '^V\( 2 \)=\?$' 17
-# 1.5 typed in three parts, the terminal growing and then shrinking between them.
-type_text "1"; settle
-tm resize-window -t t -x 100 -y 30
+# 1.5 typed in three parts, the terminal growing and then shrinking between them. Each part is
+# on the screen before the resize, and each resize is awaited as the repaint it causes.
+type_text "1"; expect_row 17 "V( 2 )=? 1"
+resize_to 100 30
 wait_for '^PROGRAMA PARA O CALCULO' 1
-settle
 expect_row 17 "V( 2 )=? 1"
-expect_eq "cursor after the resize" "10,16" "$(cursor)"
-type_text "."; settle
-tm resize-window -t t -x 50 -y 20
-wait_for '^PROGRAMA PARA O CALCULO' 1
-settle
+expect_cursor "cursor after the resize" "10,16"
+type_text "."; expect_row 17 "V( 2 )=? 1."
+resize_to 50 20
 expect_row 1 "PROGRAMA PARA O CALCULO DA VELOCIDADE MEDIA E DOS"   # 50 columns, the blank trimmed
 expect_row 17 "V( 2 )=? 1."
 expect_clean_screen "50x20"
-type_text "5"; settle
-tm resize-window -t t -x 80 -y 25
-settle
+type_text "5"; expect_row 17 "V( 2 )=? 1.5"
+resize_to 80 25
 expect_row 17 "V( 2 )=? 1.5"
 expect_clean_screen "back at 80x25"
 keys Enter
-for a in 2 0 .5 1; do answer '=\?$' "$a"; settle; done
-wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
+answer "${EXAMPLE[@]:12}"
 # The worked example's result: V(2) was read as 1.5.
-expect_row 23 "        1.58     1.14    1.05"
+expect_example_result
 type_text "N"; keys Enter
 wait_for '^status=0$'
 
@@ -55,13 +50,14 @@ for size in 60x20 40x10; do
   tm resize-window -t t -x "$cols" -y "$rows"
   type_text "$QUELB; echo status-$size=\$?"; keys Enter
   wait_for '^PROGRAMA PARA' 1
-  settle
   expect_row 1 "$(cut -c1-"$cols" <<<"PROGRAMA PARA O CALCULO DA VELOCIDADE MEDIA E DOS COEFICIENTES")"
   expect_row 7 "$(cut -c1-"$cols" <<<"ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE")"
   expect_row 8 "N=?"
-  expect_eq "$size: scroll region" "region=0-$((rows - 1))" "$(flags | cut -d' ' -f3)"
-  # Answers go in blind once their prompt is below the last row: the program reads on.
-  for a in 3 1 2 1 1 1.5 2 0 .5 1; do type_text "$a"; keys Enter; settle; done
+  await "$size: scroll region" "region=0-$((rows - 1))" region
+  # Answers go in blind once their prompt is below the last row: the program reads on. Each
+  # answer is typed once the program has taken the one before and waits for the next key.
+  wait_key_wait
+  answer_blind 3 1 2 1 1 1.5 2 0 .5 1
   # After the scrolls the program's row 2 holds the first question and row 3 its answer.
   expect_row 2 "$(cut -c1-"$cols" <<<"ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE")"
   expect_row 3 "N=? 3"
@@ -69,6 +65,6 @@ for size in 60x20 40x10; do
   expect_clean_screen "$size"
   type_text "N"; keys Enter
   wait_for "status-$size=0"   # written over the rest of a row the program left
-  expect_eq "$size: modes after the end" "wrap=1 cursor=1 region=0-$((rows - 1))" "$(flags)"
+  expect_flags "$size: modes after the end" "wrap=1 cursor=1 region=0-$((rows - 1))"
 done
 finish

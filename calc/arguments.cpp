@@ -1,0 +1,109 @@
+#include "calc/arguments.h"
+
+#include <string_view>
+
+namespace calc {
+
+namespace {
+
+// The status of a refused command line, as other commands give for a usage fault.
+constexpr int kUsageStatus = 2;
+
+constexpr std::string_view kHelp =
+    "Usage: quelb [OPTION]\n"
+    "Mean velocity and the Coriolis (ALFA) and Boussinesq (BETA) coefficients of a measured\n"
+    "velocity profile in a trapezoidal channel, by trapezoidal integration over the height.\n"
+    "\n"
+    "The program asks for the number of points N (up to 20), the water depth H (m), the bottom\n"
+    "width B (m) and the side slope Z (horizontal to 1 vertical; 0 for a wide channel), then\n"
+    "the N velocities V (m/s) and the N heights Y (m) above the bed, and shows the three\n"
+    "results. Any answer but N to the last question prints them. Numbers take a decimal\n"
+    "point, never a comma.\n"
+    "\n"
+    "  -h, --help     show this text and end\n"
+    "  -V, --version  show the version and end\n"
+    "\n"
+    "Keys while an answer is typed: Left, Right, Home, End, Ctrl+Left, Ctrl+Right, Backspace,\n"
+    "Delete, Insert (insert mode), Tab, Esc (erase the line), Ctrl+End (erase to the end),\n"
+    "Enter (accept); Ctrl+C or Ctrl+Break ends the run.\n"
+    "\n"
+    "With standard input redirected each byte is a key, lines ending in CR, LF or CR LF;\n"
+    "with standard output redirected the dialogue is written there, lines ending in CR LF.\n"
+    "\n"
+    "Environment:\n"
+    "  QUELB_PRINTER  the printer the printed copy goes to\n"
+    "  NO87           when set, its text is shown at start-up\n"
+    "  TERM           the terminal's type\n"
+    "  LC_ALL, LC_CTYPE, LANG  whether the terminal takes UTF-8\n"
+    "\n"
+    "Exit status:\n"
+    "  0      normal end\n"
+    "  2      a command line that is not understood\n"
+    "  5-255  the number of the error that ended the run: 6 Overflow, 9 Subscript out of\n"
+    "         range, 11 Division by zero, 62 Input past end of file, 24 to 72 the printer's\n"
+    "         faults, 61 standard output full, 57 standard output failed\n"
+    "  130    the break key\n"
+    "  141    the reader of standard output went away\n"
+    "  128+n  ended by signal n\n"
+    "\n"
+    "See quelb(1) for the whole description.\n";
+
+constexpr std::string_view kVersionLine = "quelb " QUELB_VERSION "\n";
+
+// An argument as it is named in a refusal: printable ASCII as it is, a backslash doubled and
+// every other byte as \\xNN, so that no control character reaches the terminal.
+std::string shown(std::string_view arg) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : arg) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\\') {
+      text += "\\\\";
+    } else if (b >= 32 && b < 127) {
+      text += c;
+    } else {
+      text += "\\x";
+      text += kHex[b >> 4];
+      text += kHex[b & 15];
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+CommandLine parse_arguments(std::span<const char* const> args) {
+  CommandLine line;
+  std::size_t i = 0;
+  bool options_end = false;
+  std::string_view answer;  // --help or --version, once
+  for (; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!options_end && arg == "--") {
+      options_end = true;
+    } else if (!options_end && answer.empty() && (arg == "-h" || arg == "--help")) {
+      answer = kHelp;
+    } else if (!options_end && answer.empty() && (arg == "-V" || arg == "--version")) {
+      answer = kVersionLine;
+    } else {
+      break;
+    }
+  }
+  if (i < args.size()) {
+    const std::string_view arg = args[i];
+    // An option this program does not have, or an argument where none is taken (a file name,
+    // or anything after --help or --version).
+    const bool unknown_option = !options_end && answer.empty() && arg.size() > 1 && arg[0] == '-';
+    line.run = false;
+    line.status = kUsageStatus;
+    line.err =
+        std::string(unknown_option ? "quelb: unknown option '" : "quelb: unexpected argument '") +
+        shown(arg) + "' (see quelb --help)\n";
+  } else if (!answer.empty()) {
+    line.run = false;
+    line.out = answer;
+  }
+  return line;
+}
+
+}  // namespace calc

@@ -1,0 +1,49 @@
+// parse_arguments on any command line (arguments split at NUL bytes): the program runs only
+// without arguments, every refusal is one line of printable ASCII naming the argument, and an
+// answer goes to exactly one stream.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc/arguments.h"
+#include "fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> words;
+  if (size > 0) {
+    words.emplace_back();
+    for (std::size_t i = 0; i < size; ++i) {
+      if (data[i] == 0) {
+        words.emplace_back();
+      } else {
+        words.back() += static_cast<char>(data[i]);
+      }
+    }
+  }
+  std::vector<const char*> args;
+  for (const std::string& w : words)
+    args.push_back(w.c_str());
+  const calc::CommandLine line = calc::parse_arguments(args);
+  if (line.run) {
+    FUZZ_CHECK(line.out.empty() && line.err.empty() && line.status == 0);
+    for (const std::string& w : words)
+      FUZZ_CHECK(w == "--");
+    return 0;
+  }
+  FUZZ_CHECK(args.size() > 0);
+  FUZZ_CHECK(line.out.empty() != line.err.empty());
+  if (!line.err.empty()) {
+    FUZZ_CHECK(line.status == 2);
+    FUZZ_CHECK(line.err.starts_with("quelb: ") && line.err.ends_with(" (see quelb --help)\n"));
+    for (std::size_t i = 0; i + 1 < line.err.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(line.err[i]);
+      FUZZ_CHECK(c >= 32 && c < 127);
+    }
+  } else {
+    FUZZ_CHECK(line.status == 0);
+    FUZZ_CHECK(line.out.starts_with("Usage: quelb") || line.out.starts_with("quelb "));
+  }
+  return 0;
+}

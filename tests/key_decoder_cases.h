@@ -1,0 +1,36 @@
+#pragma once
+// Shared by the key decoder tests: keys printed readably, and a decoder run over a byte string.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "console/key.h"
+#include "platform/key_decoder.h"
+
+namespace console {
+inline void PrintTo(const Key& k, std::ostream* os) {
+  *os << "{name " << static_cast<int>(k.name) << ", code " << static_cast<int>(k.code) << ", mods "
+      << static_cast<int>(k.mods) << "}";
+}
+}  // namespace console
+
+namespace platform {
+
+inline std::vector<console::Key> drain(KeyDecoder& d) {
+  std::vector<console::Key> keys;
+  while (std::optional<console::Key> k = d.next())
+    keys.push_back(*k);
+  return keys;
+}
+
+inline std::vector<TerminalReply> drain_replies(KeyDecoder& d) {
+  std::vector<TerminalReply> replies;
+  while (std::optional<TerminalReply> r = d.next_reply())
+    replies.push_back(*r);
+  return replies;
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+// The terminal's answers to the start-up queries, read apart from the keys typed meanwhile.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+#include "platform/terminal_replies.h"
+#include "tests/key_decoder_cases.h"
+
+namespace platform {
+namespace {
+
+using console::kAlt;
+using console::Key;
+using console::KeyName;
+using Kind = TerminalReply::Kind;
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<TerminalReply> replies;
+  std::vector<Key> keys;
+};
+
+void check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder d(true);
+    d.feed(c.bytes);
+    EXPECT_FALSE(d.pending());
+    EXPECT_EQ(drain_replies(d), c.replies);
+    EXPECT_EQ(drain(d), c.keys);
+  }
+}
+
+TEST(KeyDecoderReplies, EachTerminalsAnswers) {
+  const TerminalReply da1_vt220{Kind::kDeviceAttributes, 62};
+  check({
+      {"kitty: protocol flags 0, then DA1",
+       "\x1b[?0u\x1b[?62;c",
+       {{Kind::kKittyKeyboard, 0}, da1_vt220},
+       {}},
+      {"kitty flags in effect", "\x1b[?1u", {{Kind::kKittyKeyboard, 1}}, {}},
+      {"xterm DA1 with a dozen attributes",
+       "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+       {{Kind::kDeviceAttributes, 64}},
+       {}},
+      {"xterm modifyOtherKeys level", "\x1b[>4;2m", {{Kind::kModifyOtherKeys, 2}}, {}},
+      {"xterm modifyOtherKeys not set", "\x1b[>4m", {{Kind::kModifyOtherKeys, 0}}, {}},
+      {"xterm cursor shape", "\x1bP1$r2 q\x1b\\", {{Kind::kCursorShape, 2}}, {}},
+      {"old xterm's swapped status digit", "\x1bP0$r5 q\x1b\\", {{Kind::kCursorShape, 5}}, {}},
+      {"cursor shape ended by BEL", "\x1bP1$r1 q\x07", {{Kind::kCursorShape, 1}}, {}},
+      {"no cursor shapes", "\x1bP0$r\x1b\\", {{Kind::kCursorShape, -1}}, {}},
+      {"a status reply that is not the shape", "\x1bP1$r0m\x1b\\", {}, {}},
+      {"tmux and screen DA1", "\x1b[?1;2c", {{Kind::kDeviceAttributes, 1}}, {}},
+      {"Linux console DA1", "\x1b[?6c", {{Kind::kDeviceAttributes, 6}}, {}},
+      {"VTE DA1", "\x1b[?65;1;9c", {{Kind::kDeviceAttributes, 65}}, {}},
+      {"another resource's level is no reply of ours: an unknown sequence",
+       "\x1b[>1;2m",
+       {},
+       {Key::special(KeyName::kOther)}},
+  });
+}
+
+TEST(KeyDecoderReplies, KeysTypedMeanwhileKeepTheirOrder) {
+  check({
+      {"keys around and between replies",
+       "a\x1b[?1ub\x1bP1$r2 q\x1b\\c\x1b[?62c\rd",
+       {{Kind::kKittyKeyboard, 1}, {Kind::kCursorShape, 2}, {Kind::kDeviceAttributes, 62}},
+       {Key::character('a'), Key::character('b'), Key::character('c'), Key::character(13),
+        Key::character('d')}},
+      {"Esc typed just before a reply",
+       "\x1b\x1b[?62c",
+       {{Kind::kDeviceAttributes, 62}},
+       {Key::character(27)}},
+      {"Esc typed just before a status reply",
+       "\x1b\x1bP1$r2 q\x1b\\x",
+       {{Kind::kCursorShape, 2}},
+       {Key::character(27), Key::character('x')}},
+      {"a control byte breaks a status reply off and stays a key",
+       "\x1bP1$r2\x03",
+       {},
+       {Key::character(3)}},
+  });
+}
+
+TEST(KeyDecoderReplies, EscPWithoutAStatusReplyIsAltP) {
+  check({
+      {"Alt+P then a letter", "\x1bPx", {}, {Key::character('P', kAlt), Key::character('x')}},
+      {"Alt+P, digit, dollar, then no r",
+       "\x1bP1$x",
+       {},
+       {Key::character('P', kAlt), Key::character('1'), Key::character('$'), Key::character('x')}},
+      {"Esc, then Alt+P",
+       "\x1b\x1bPq",
+       {},
+       {Key::character(27), Key::character('P', kAlt), Key::character('q')}},
+  });
+  KeyDecoder d(true);
+  d.feed("\x1bP1");
+  EXPECT_TRUE(d.pending());
+  d.timeout();
+  EXPECT_EQ(drain(d), (std::vector<Key>{Key::character('P', kAlt), Key::character('1')}));
+  // A reply cut short by the pause gives neither a reply nor keys.
+  d.feed("\x1bP1$r2 ");
+  d.timeout();
+  EXPECT_FALSE(d.pending());
+  EXPECT_EQ(drain(d), std::vector<Key>{});
+  EXPECT_FALSE(d.has_reply());
+}
+
+TEST(KeyDecoderReplies, QueriesEndWithTheirTerminators) {
+  // Every query is a complete sequence a terminal that does not know it skips as a whole.
+  for (std::string_view q :
+       {kDeviceAttributesQuery, kKittyKeyboardQuery, kModifyOtherKeysQuery, kKittyKeyboardPush,
+        kKittyKeyboardPop, kModifyOtherKeysOn, kModifyOtherKeysReset}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(q)));
+    ASSERT_GE(q.size(), 3u);
+    EXPECT_EQ(q.substr(0, 2), "\x1b[");
+    EXPECT_TRUE(q.back() >= 0x40 && q.back() <= 0x7E);
+  }
+  EXPECT_EQ(kCursorShapeQuery.substr(kCursorShapeQuery.size() - 2), "\x1b\\");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,99 @@
+// A redirected standard output that refuses a write ends the run: quietly with 141 when its
+// reader has gone, else with one line on standard error and 61 or 57. Whole runs through pipes
+// and devices, and the sink and the status table on their own.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/errors.h"
+#include "platform/stdio.h"
+
+namespace {
+
+struct ShellRun {
+  std::string out;  // what the command line wrote on its standard output and error
+};
+
+// Runs a bash command line with $Q the program, in a session of its own (no terminal to draw
+// on), under a generous time-out: a run that never ends shows as status 124.
+ShellRun shell(const std::string& script) {
+  const std::string command =
+      "Q='" QUELB_BINARY "' timeout 120 setsid -w bash -c '" + script + "' 2>&1 </dev/null";
+  ShellRun run;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return run;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+    run.out.append(buf, n);
+  pclose(p);
+  return run;
+}
+
+TEST(OutputFault, AFullDeviceEndsTheRunWithTheReasonAndStatus61) {
+  const ShellRun run =
+      shell("printf \"" + std::string("3\\n1\\n2\\n1\\n1\\n1.5\\n2\\n0\\n.5\\n1\\nN\\n") +
+            "\" | \"$Q\" > /dev/full; echo \"status $?\"");
+  EXPECT_EQ(run.out,
+            "quelb: standard output: " + std::string(std::strerror(ENOSPC)) + "\nstatus 61\n");
+}
+
+TEST(OutputFault, AClosedStandardOutputEndsTheRunWithStatus57) {
+  const ShellRun run = shell("printf \"3\\n\" | \"$Q\" >&-; echo \"status $?\" >&2");
+  EXPECT_EQ(run.out,
+            "quelb: standard output: " + std::string(std::strerror(EBADF)) + "\nstatus 57\n");
+}
+
+TEST(OutputFault, TheReaderGoneEndsTheRunQuietlyWith141) {
+  // Every answer is refused, so without the fault the run would never end.
+  const ShellRun run =
+      shell("yes x | \"$Q\" | head -c 100 > /dev/null; echo \"status ${PIPESTATUS[1]}\"");
+  EXPECT_EQ(run.out, "status 141\n");
+}
+
+TEST(OutputFault, HelpOnAFullDeviceFailsTheSameWay) {
+  EXPECT_EQ(shell("\"$Q\" --help > /dev/full; echo \"status $?\"").out,
+            "quelb: standard output: " + std::string(std::strerror(ENOSPC)) + "\nstatus 61\n");
+}
+
+TEST(OutputFault, StatusOfEachFailure) {
+  struct Case {
+    int error;
+    int status;
+  } cases[] = {
+      {EPIPE, 141}, {ENOSPC, console::kErrDiskFull},   {EDQUOT, 61},
+      {EFBIG, 61},  {EIO, console::kErrDeviceIoError}, {EBADF, 57},
+      {EINVAL, 57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(platform::output_fault_status(c.error), c.status);
+  }
+}
+
+TEST(OutputFault, TheSinkThrowsAtTheFlushThatFailsAndDropsWhatItHeld) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  {
+    platform::BufferedFdSink sink(full);
+    sink.write("held back");  // below the buffer's size: nothing is written yet
+    try {
+      sink.flush();
+      ADD_FAILURE() << "the flush did not fail";
+    } catch (const console::OutputFault& fault) {
+      EXPECT_EQ(fault.system_error, ENOSPC);
+    }
+    sink.flush();  // nothing left to write, nothing fails
+    EXPECT_THROW(sink.write(std::string(5000, 'x')), console::OutputFault);  // a full buffer
+  }
+  close(full);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// Printing through CUPS, against a real scheduler of the test's own (printer_cups_scheduler.h):
+// the whole program answering the print question, and the job of a CUPS destination driven
+// directly where a fault must be met between two steps of the job.
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "console/errors.h"
+#include "platform/cups_library.h"
+#include "platform/cups_printer.h"
+#include "platform/printer_choice.h"
+#include "tests/printer_cups_scheduler.h"
+#include "tests/program_run.h"
+
+namespace {
+
+using quelb_test::Outcome;
+using quelb_test::PrivateScheduler;
+
+const std::string kCopy =
+    "     VEL MEDIA   ALFA    BETA\r\n"
+    "       (m/s)\r\n"
+    "        1.58     1.14    1.05  \r\n";
+
+std::string worked_example(const char* answer) {
+  return std::string("3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\r") + answer + "\r";
+}
+
+const char* const kAnswered = "DESEJA IMPRIMIR O RESULTADO (S/N)?? S\r\n";
+
+// The run ended after the answer with the report of `message` and nothing else.
+void expect_report(const Outcome& run, const std::string& message) {
+  const std::size_t at = run.out.find(kAnswered);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_TRUE(std::regex_match(
+      run.out.substr(at + std::strlen(kAnswered)),
+      std::regex("\r\n" + message + " in module QUELB    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << run.out;
+}
+
+// The run printed and ended normally right after the answer.
+void expect_printed(const Outcome& run) {
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(run.out.ends_with(kAnswered)) << run.out;
+}
+
+TEST(CupsError, Table) {
+  using platform::CupsStep;
+  struct Case {
+    CupsStep step;
+    ipp_status_t status;
+    std::uint16_t error;
+  };
+  const Case cases[] = {
+      // No scheduler (the library's own status for a connection it could not make), or no
+      // such destination.
+      {CupsStep::kFind, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, console::kErrDeviceUnavailable},
+      {CupsStep::kFind, IPP_STATUS_ERROR_NOT_FOUND, console::kErrDeviceUnavailable},
+      {CupsStep::kFind, IPP_STATUS_ERROR_INTERNAL, console::kErrDeviceUnavailable},
+      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_FOUND, console::kErrDeviceUnavailable},
+      {CupsStep::kCreate, IPP_STATUS_ERROR_BAD_REQUEST, console::kErrDeviceUnavailable},
+      // Refused credentials, before there is a job.
+      {CupsStep::kFind, IPP_STATUS_ERROR_FORBIDDEN, console::kErrPermissionDenied},
+      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_AUTHORIZED, console::kErrPermissionDenied},
+      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_AUTHENTICATED, console::kErrPermissionDenied},
+      {CupsStep::kCreate, IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED,
+       console::kErrPermissionDenied},
+      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, console::kErrDeviceTimeout},
+      // Once the job exists, every failure is one of sending the copy.
+      {CupsStep::kSend, IPP_STATUS_ERROR_INTERNAL, console::kErrDeviceIoError},
+      {CupsStep::kSend, IPP_STATUS_ERROR_FORBIDDEN, console::kErrDeviceIoError},
+      {CupsStep::kSend, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, console::kErrDeviceIoError},
+      {CupsStep::kSend, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, console::kErrDeviceIoError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "step " << static_cast<int>(c.step) << " status 0x" << std::hex << c.status);
+    EXPECT_EQ(platform::cups_error(c.step, c.status), c.error);
+  }
+}
+
+TEST(CupsLibrary, AMissingOrIncompleteLibraryIsNone) {
+  EXPECT_FALSE(platform::load_cups_library("libquelb-no-such-library.so.2"));
+  // A library that lacks the entry points is no CUPS library.
+  EXPECT_FALSE(platform::load_cups_library("libm.so.6"));
+}
+
+TEST(CupsLibrary, ACupsValueWithoutTheLibraryIsDeviceUnavailable) {
+  setenv("QUELB_PRINTER", "cups:ANY", 1);
+  platform::SystemPrinter printer([]() -> const platform::CupsLibrary* { return nullptr; });
+  EXPECT_EQ(printer.open(), console::kErrDeviceUnavailable);
+  printer.close();
+  setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
+}
+
+class CupsPrinting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = PrivateScheduler::missing(); !missing.empty()) {
+      GTEST_SKIP() << "no CUPS scheduler to test with: " << missing;
+    }
+    ASSERT_EQ(scheduler_.start(), "");
+    ASSERT_EQ(scheduler_.add_queue("A"), "");
+    ASSERT_EQ(scheduler_.add_queue("B"), "");
+  }
+
+  // The worked example answered `answer`, with QUELB_PRINTER set to `printer` (unset when
+  // null) and `env` on top of the scheduler's.
+  Outcome run(const char* answer, const char* printer,
+              const std::map<std::string, std::string>& env = {}) {
+    quelb_test::RunOptions options;
+    options.env = scheduler_.client_env();
+    options.env.insert(env.begin(), env.end());
+    if (printer != nullptr) {
+      options.env["QUELB_PRINTER"] = printer;
+    } else {
+      options.unset.push_back("QUELB_PRINTER");
+    }
+    return quelb_test::run_quelb(worked_example(answer), options);
+  }
+
+  PrivateScheduler scheduler_;
+};
+
+TEST_F(CupsPrinting, ANamedQueueGetsOneJobOfExactlyTheThreeLines) {
+  const Outcome outcome = run("S", "cups:A");
+  expect_printed(outcome);
+  ASSERT_TRUE(scheduler_.wait_for_jobs("A")) << scheduler_.jobs("all");
+  EXPECT_EQ(scheduler_.captured("A"), kCopy);
+  EXPECT_EQ(scheduler_.captured_jobs("A"), "title=quelb format=text/plain\n");
+  EXPECT_EQ(scheduler_.captured("B"), "");
+}
+
+TEST_F(CupsPrinting, WithoutQuelbPrinterTheUsersDefaultDestinationGetsIt) {
+  ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -d A"), "");
+  // The scheduler's default, then each way a user names a default of their own, as lp does.
+  const struct {
+    const char* name;
+    const char* printer;  // QUELB_PRINTER, null for unset
+    std::map<std::string, std::string> env;
+    const char* queue;
+  } cases[] = {
+      {"scheduler's default, unset", nullptr, {}, "A"}, {"scheduler's default, empty", "", {}, "A"},
+      {"scheduler's default, cups:", "cups:", {}, "A"}, {"LPDEST", nullptr, {{"LPDEST", "B"}}, "B"},
+      {"PRINTER", nullptr, {{"PRINTER", "B"}}, "B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before_a = scheduler_.captured("A");
+    const std::string before_b = scheduler_.captured("B");
+    expect_printed(run("S", c.printer, c.env));
+    ASSERT_TRUE(scheduler_.wait_for_jobs(c.queue)) << scheduler_.jobs("all");
+    const bool to_a = std::string(c.queue) == "A";
+    EXPECT_EQ(scheduler_.captured("A"), before_a + (to_a ? kCopy : ""));
+    EXPECT_EQ(scheduler_.captured("B"), before_b + (to_a ? "" : kCopy));
+  }
+  // The user's own lpoptions.
+  ASSERT_EQ(scheduler_.run("/usr/bin/lpoptions -d B"), "");
+  expect_printed(run("S", nullptr));
+  ASSERT_TRUE(scheduler_.wait_for_jobs("B"));
+  EXPECT_EQ(scheduler_.captured("B"), kCopy + kCopy + kCopy);
+}
+
+TEST_F(CupsPrinting, AnswerNCreatesNoJob) {
+  ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -d A"), "");
+  for (const char* printer : {"cups:A", static_cast<const char*>(nullptr)}) {
+    const Outcome outcome = run("N", printer);
+    EXPECT_EQ(outcome.status, 0);
+  }
+  EXPECT_EQ(scheduler_.jobs("all"), "");
+  EXPECT_EQ(scheduler_.captured("A"), "");
+}
+
+TEST_F(CupsPrinting, AnInstanceIsItsQueueWithTheInstancesOptions) {
+  // An instance whose option holds every job: the job is there, and nothing is printed.
+  ASSERT_EQ(scheduler_.run("/usr/bin/lpoptions -p A/held -o job-hold-until=indefinite"), "");
+  expect_printed(run("S", "cups:A/held"));
+  EXPECT_NE(scheduler_.jobs("not-completed").find("A-1"), std::string::npos)
+      << scheduler_.jobs("all");
+  EXPECT_EQ(scheduler_.captured("A"), "");
+  // The queue itself prints.
+  expect_printed(run("S", "cups:A"));
+  ASSERT_TRUE(scheduler_.wait_for_job("A-2")) << scheduler_.jobs("all");
+  EXPECT_EQ(scheduler_.captured("A"), kCopy);
+}
+
+TEST_F(CupsPrinting, AnUnknownQueueIsDeviceUnavailable) {
+  const Outcome outcome = run("S", "cups:NO_SUCH_QUEUE");
+  expect_report(outcome, "Device unavailable");
+  EXPECT_EQ(outcome.status, 68);
+  EXPECT_EQ(scheduler_.jobs("all"), "");
+}
+
+TEST_F(CupsPrinting, AQueueRejectingJobsIsDeviceTimeoutAndAStoppedOneTakesTheJob) {
+  ASSERT_EQ(scheduler_.run("/usr/sbin/cupsreject A"), "");
+  const Outcome rejected = run("S", "cups:A");
+  expect_report(rejected, "Device timeout");
+  EXPECT_EQ(rejected.status, 24);
+  EXPECT_EQ(scheduler_.jobs("all"), "");
+
+  // Stopped but accepting: the job waits in the queue, as lp's would.
+  ASSERT_EQ(scheduler_.run("/usr/sbin/cupsdisable B"), "");
+  expect_printed(run("S", "cups:B"));
+  EXPECT_NE(scheduler_.jobs("not-completed").find("B-"), std::string::npos)
+      << scheduler_.jobs("all");
+  ASSERT_EQ(scheduler_.run("/usr/sbin/cupsenable B"), "");
+  ASSERT_TRUE(scheduler_.wait_for_jobs("B"));
+  EXPECT_EQ(scheduler_.captured("B"), kCopy);
+}
+
+TEST_F(CupsPrinting, AQueueAskingForAPasswordIsPermissionDeniedWithoutAPrompt) {
+  ASSERT_EQ(scheduler_.add_queue("P", "-o printer-op-policy=password"), "");
+  // The library's own prompt would ask on the controlling terminal and wait there for an
+  // answer; lp does. The run has one, and the screen is drawn on it.
+  int master = -1;
+  int slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  std::string terminal;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0)
+      terminal.append(buffer, static_cast<std::size_t>(n));
+  });
+  quelb_test::RunOptions options;
+  options.env = scheduler_.client_env();
+  options.env["QUELB_PRINTER"] = "cups:P";
+  options.env["TERM"] = "xterm";
+  options.controlling_terminal = name;
+  // A prompt waiting for an answer would hang the run long before this.
+  options.watchdog = std::chrono::seconds(30);
+  const Outcome outcome = quelb_test::run_quelb(worked_example("S"), options);
+  close(slave);
+  reader.join();
+  close(master);
+  EXPECT_FALSE(outcome.hung);
+  expect_report(outcome, "Permission denied");
+  EXPECT_EQ(outcome.status, 70);
+  EXPECT_EQ(terminal.find("assword"), std::string::npos) << terminal;
+  EXPECT_EQ(scheduler_.captured("P"), "");
+}
+
+TEST_F(CupsPrinting, NoSchedulerAtAllIsDeviceUnavailable) {
+  scheduler_.stop();
+  // Neither a named destination nor the default one can be found. (An unset QUELB_PRINTER
+  // would go on to /dev/lp0, which a test must not print on.)
+  const Outcome named = run("S", "cups:A");
+  expect_report(named, "Device unavailable");
+  EXPECT_EQ(named.status, 68);
+  const Outcome by_default = run("S", "cups:");
+  expect_report(by_default, "Device unavailable");
+  EXPECT_EQ(by_default.status, 68);
+}
+
+// The job driven step by step in this process, so that the scheduler can go away between two
+// steps: a copy it never took is not reported as printed.
+TEST_F(CupsPrinting, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
+  const platform::CupsLibrary* cups = platform::cups_library();
+  ASSERT_NE(cups, nullptr);
+  // The library reads where the scheduler is once per process: this test's own.
+  setenv("CUPS_SERVER", scheduler_.socket().c_str(), 1);
+  platform::CupsPrinterDevice device(*cups, "A");
+  ASSERT_EQ(device.open(), 0);
+  for (unsigned char c : std::string("AB\r\n"))
+    ASSERT_EQ(device.write_byte(c), 0);
+  scheduler_.kill_now();
+  EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
+  device.close();
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#pragma once
+// The devices that stand in for the real ones in tests: a printer in memory, a destination that
+// records what an output statement sends it, a display that records each refresh, and a
+// keyboard typed on key by key.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/destination.h"
+#include "console/display.h"
+#include "console/key.h"
+#include "console/keyboard.h"
+#include "console/printer.h"
+#include "console/screen.h"
+
+namespace quelb_test {
+
+// An in-memory printer: keeps the bytes it accepted and counts the calls, and can refuse to
+// open, fail at the k-th write (1-based) or refuse the finished copy with a given error.
+class MemoryPrinter : public console::PrinterDevice {
+ public:
+  std::uint16_t open() override {
+    ++opens;
+    return open_error;
+  }
+  std::uint16_t write_byte(std::uint8_t byte) override {
+    ++writes;
+    if (writes == fail_at) return fail_error;
+    bytes.push_back(static_cast<char>(byte));
+    return 0;
+  }
+  std::uint16_t finish() override {
+    ++finishes;
+    return finish_error;
+  }
+  void close() override { ++closes; }
+
+  std::string bytes;
+  int opens = 0;
+  int writes = 0;
+  int finishes = 0;
+  int closes = 0;
+  std::uint16_t open_error = 0;
+  int fail_at = 0;
+  std::uint16_t fail_error = 0;
+  std::uint16_t finish_error = 0;
+};
+
+// Records what reaches the destination in `log`: characters as they are, a line end as
+// `line_end`, and, with `bracket_runs`, each run of characters in brackets. The whole log counts
+// as the current line, 80 characters wide.
+class RecordingDestination : public console::Destination {
+ public:
+  RecordingDestination(std::string_view line_end, bool bracket_runs)
+      : line_end_(line_end), bracket_runs_(bracket_runs) {}
+  int columns_used() const override { return static_cast<int>(log.size()); }
+  int line_width() const override { return 80; }
+  void write_char(std::uint8_t c) override { log.push_back(static_cast<char>(c)); }
+  void write_run(std::string_view run) override {
+    if (bracket_runs_) {
+      log += '[';
+      log.append(run);
+      log += ']';
+    } else {
+      Destination::write_run(run);
+    }
+  }
+  void write_line_end() override { log += line_end_; }
+  std::string log;
+
+ private:
+  std::string line_end_;
+  bool bracket_runs_;
+};
+
+// Stands for the terminal. The user is taken to look at each refresh before typing on, so the
+// keys after a pause in the script reach the keyboard only when the screen has been refreshed.
+class RecordingDisplay : public console::Display {
+ public:
+  struct Shot {
+    console::CursorShape shape;
+    int row;
+    int col;
+  };
+
+  explicit RecordingDisplay(console::ScriptedKeyboard& keyboard) : keyboard_(keyboard) {}
+
+  void refresh(console::Screen& screen) override {
+    shots.push_back({screen.cursor_shape(), screen.cursor_row(), screen.cursor_col()});
+    const console::Screen::Damage damage = screen.take_damage();
+    beeps += damage.beeps;
+    scrolls += damage.scrolls;
+    if (batches_.empty()) return;
+    for (const console::Key& k : batches_.front())
+      keyboard_.push(k);
+    batches_.pop_front();
+  }
+
+  void type_later(std::vector<console::Key> batch) { batches_.push_back(std::move(batch)); }
+
+  std::vector<Shot> shots;
+  int beeps = 0;
+  int scrolls = 0;
+
+ private:
+  console::ScriptedKeyboard& keyboard_;
+  std::deque<std::vector<console::Key>> batches_;
+};
+
+// Keys typed one at a time, each once the screen has been drawn: no key is ever waiting.
+class KeyByKeyKeyboard : public console::ScriptedKeyboard {
+ public:
+  bool key_waiting() override { return false; }
+};
+
+}  // namespace quelb_test

@@ -1,0 +1,141 @@
+#include "tests/support/pty_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace quelb_test {
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// The system call a process sleeps in, from /proc: its number and arguments.
+std::vector<std::string> blocked_call(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::vector<std::string> fields;
+  for (std::string f; in >> f;)
+    fields.push_back(f);
+  return fields;
+}
+
+}  // namespace
+
+PtyProgram::PtyProgram(const PtyOptions& options) : screen_(options.rows, options.cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.cols);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ == 0) {
+    clearenv();
+    setenv("PATH", "/usr/bin:/bin", 1);
+    setenv("HOME", "/nonexistent", 1);
+    for (const auto& [name, value] : options.env)
+      setenv(name.c_str(), value.c_str(), 1);
+    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid_ < 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return;
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProgram::~PtyProgram() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtyProgram::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n <= 0) {
+      ADD_FAILURE() << "typing on the terminal failed";
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PtyProgram::pump(int timeout_ms) {
+  if (closed_) return false;
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeout_ms) <= 0) return false;
+  char buf[4096];
+  const ssize_t n = read(master_, buf, sizeof buf);
+  if (n <= 0) {
+    // EIO once the program's side has closed.
+    closed_ = n == 0 || errno != EAGAIN;
+    return false;
+  }
+  written_.append(buf, static_cast<std::size_t>(n));
+  screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+  const std::string replies = screen_.take_replies();
+  if (!replies.empty()) type(replies);
+  return true;
+}
+
+bool PtyProgram::wait_until(const std::string& what, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  for (;;) {
+    // Whatever has arrived is read before the condition is looked at.
+    while (pump(0)) {
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) break;
+    if (closed_) {
+      usleep(5000);
+    } else {
+      pump(20);
+    }
+  }
+  ADD_FAILURE() << "timed out waiting for " << what << "\n" << screen_.dump();
+  return false;
+}
+
+bool PtyProgram::wait_row(int row, std::string_view text) {
+  return wait_until("row " + std::to_string(row) + " to read [" + std::string(text) + "]",
+                    [&] { return screen_.trimmed_row(row) == text; });
+}
+
+bool PtyProgram::wait_key_wait() {
+  return wait_until("the program to wait for a key", [&] {
+    const std::vector<std::string> call = blocked_call(pid_);
+#if defined(__x86_64__)
+    return call.size() > 3 && call[0] == "7" && call[3] == "0xffffffff";  // poll(fds, n, -1)
+#elif defined(__aarch64__)
+    return call.size() > 3 && call[0] == "73" && call[3] == "0x0";  // ppoll(fds, n, NULL, ...)
+#else
+    return false;
+#endif
+  });
+}
+
+int PtyProgram::wait_exit() {
+  int status = 0;
+  bool ended = false;
+  wait_until("the program to end", [&] {
+    if (!ended) ended = waitpid(pid_, &status, WNOHANG) == pid_;
+    return ended && closed_;
+  });
+  if (!ended) return -1;
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace quelb_test

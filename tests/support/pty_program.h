@@ -1,0 +1,65 @@
+#pragma once
+// Runs the built program on a pseudo-terminal of its own, as a user's terminal would: the test
+// types bytes on the master side and reads what the program draws. Everything the program writes
+// is kept and replayed through a VtermScreen of the same size, whose answers to queries go back
+// to the program as a terminal's would.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "tests/support/vterm_screen.h"
+
+namespace quelb_test {
+
+struct PtyOptions {
+  int rows = 25;
+  int cols = 80;
+  // The whole environment of the program besides PATH and HOME: the tests never pass their own
+  // on. TERM is always set here; QUELB_PRINTER names a missing path unless set otherwise.
+  std::map<std::string, std::string> env = {
+      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"QUELB_PRINTER", "/nonexistent/printer"}};
+};
+
+class PtyProgram {
+ public:
+  explicit PtyProgram(const PtyOptions& options = {});
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  void type(std::string_view bytes);
+
+  // Reads what the program writes into the screen until `done` holds. Gives up after a limit
+  // no healthy run comes near, with a test failure that names `what` and shows the screen.
+  bool wait_until(const std::string& what, const std::function<bool()>& done);
+  // Waits until row `row` reads `text` (trailing blanks aside).
+  bool wait_row(int row, std::string_view text);
+  // Waits until the program sleeps in its key read with no time limit: every key typed so far
+  // has been taken, a held Esc has had its pause, and what it drew has been written.
+  bool wait_key_wait();
+  // Reads to the end of the program's output and returns its exit status (128 + the signal
+  // that ended it); -1 when it had to be killed.
+  int wait_exit();
+
+  const VtermScreen& screen() const { return screen_; }
+  // Every byte the program has written so far.
+  const std::string& written() const { return written_; }
+
+ private:
+  // Reads what is there within `timeout_ms`; false once the program's side has closed.
+  bool pump(int timeout_ms);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool closed_ = false;
+  VtermScreen screen_;
+  std::string written_;
+};
+
+}  // namespace quelb_test
