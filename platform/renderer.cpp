@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/cp437_charset.h"
 
 namespace platform {
 
@@ -173,6 +174,8 @@ void Renderer::write_cell(std::string& out, int row, int col, Cell cell) {
 void Renderer::append_glyph(std::string& out, std::uint8_t code) const {
   if (options_.utf8) {
     append_utf8(out, cp437_to_unicode(code));
+  } else if (charset_ != nullptr) {
+    out += charset_->glyph(code);
   } else {
     out += ascii_stand_in(code);
   }

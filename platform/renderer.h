@@ -46,6 +46,8 @@
 
 namespace platform {
 
+class Cp437Charset;
+
 struct TerminalSize {
   int rows = console::Screen::kRows;
   int cols = console::Screen::kCols;
@@ -74,6 +76,9 @@ class Renderer {
   void resize(TerminalSize size);
   // Draws everything again, from the grid as the last refresh saw it.
   void repaint();
+  // A terminal that is not UTF-8 is sent each glyph in the locale's own character set where it
+  // has one (cp437_charset.h), instead of the ASCII stand-in. Kept, not copied.
+  void use_charset(const Cp437Charset* charset) { charset_ = charset; }
   // The terminal was handed back and taken again: the next drawing sends the cursor's
   // visibility and shape afresh.
   void forget_cursor() {
@@ -109,6 +114,7 @@ class Renderer {
 
   console::ByteSink& out_;
   RenderOptions options_;
+  const Cp437Charset* charset_ = nullptr;
   TerminalSize size_;
   console::Screen last_;
   Cells shown_{};

@@ -8,6 +8,8 @@
 #include "console/screen.h"
 #include "platform/cp437.h"
 #include "platform/renderer.h"
+
+#include "platform/cp437_charset.h"
 #include "tests/support/screen_text.h"
 
 namespace platform {
@@ -372,6 +374,13 @@ TEST_F(RendererTest, CodePageGlyphsGoOutAsUtf8OrAsciiStandIns) {
   ascii.refresh(screen);
   // The accent dropped, a block as #, the face as o.
   EXPECT_EQ(log.take(), std::string(kFirstRefresh) + "e#o");
+
+  // An ISO-8859-1 terminal has e acute as its byte 0xE9; a block and a face it has not.
+  const Cp437Charset latin1("ISO-8859-1");
+  Renderer own_set(log, RenderOptions{false, CursorStyle::kDecscusr}, TerminalSize{});
+  own_set.use_charset(&latin1);
+  own_set.refresh(screen);
+  EXPECT_EQ(log.take(), std::string(kFirstRefresh) + "\xe9#o");
 }
 
 TEST_F(RendererTest, CursorShapeAndVisibilityAreSentOnlyWhenTheyChange) {
