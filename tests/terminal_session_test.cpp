@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,14 @@ class PtyTest : public testing::Test {
     pollfd p{slave_, POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 5000), 1);
   }
+  // Opens the session on the pty; the terminal answers the device attributes requests of the
+  // start and nothing else, as most terminals do.
+  std::unique_ptr<TerminalSession> open_session() {
+    std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+    type(kNoKeyForms);
+    return t;
+  }
+  static constexpr std::string_view kNoKeyForms = "\x1b[?62;22c\x1b[?62;22c";
   // Everything the program has written to the terminal so far.
   std::string output() {
     std::string all;
@@ -76,7 +85,7 @@ class PtyTest : public testing::Test {
 };
 
 TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
-  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  std::unique_ptr<TerminalSession> t = open_session();
   ASSERT_NE(t, nullptr);
   termios during{};
   ASSERT_EQ(tcgetattr(slave_, &during), 0);
@@ -92,7 +101,11 @@ TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
   ASSERT_EQ(tcgetattr(slave_, &after), 0);
   expect_same_modes(before_, after);
   const std::string out = output();
-  EXPECT_TRUE(out.starts_with("\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ")) << out;
+  // The key form queries, each followed by the device attributes request, then the drawing.
+  EXPECT_TRUE(
+      out.starts_with("\x1b[?u\x1b[c\x1b[?4m\x1b[c"
+                      "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ"))
+      << out;
   // The program's cursor stands after the Q.
   EXPECT_TRUE(out.ends_with("\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;2H")) << out;
 
@@ -103,7 +116,7 @@ TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
 
 TEST_F(PtyTest, RawModeDeliversSignalAndFlowControlKeysAsKeys) {
   type("ab");  // typed before the start: used, not flushed
-  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  std::unique_ptr<TerminalSession> t = open_session();
   ASSERT_NE(t, nullptr);
   console::Keyboard& keys = t->keyboard();
   type("\x03\x13\x11\x1a\x1c\r\x1b[1;5D");
@@ -129,8 +142,77 @@ TEST_F(PtyTest, RawModeDeliversSignalAndFlowControlKeysAsKeys) {
   expect_same_modes(before_, after);
 }
 
-TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
+// The key form the terminal confirms is turned on and undone at the end; keys typed while the
+// answers come keep their order, and the decoder reads them in the form turned on: a line feed
+// is keypad Enter under either form, Ctrl+J without them.
+TEST_F(PtyTest, KeyFormsFollowTheTerminalsAnswers) {
+  struct Case {
+    const char* name;
+    std::string_view first_answers;  // up to and with the first device attributes answer
+    std::string_view second_answers;
+    std::string_view turned_on;
+    std::string_view undone;
+    Key line_feed;
+  } cases[] = {
+      {"kitty", "\x1b[?0u\x1b[?62;22c", "\x1b[?62;22c", "\x1b[>1u", "\x1b[<u", Key::character(13)},
+      {"modifyOtherKeys", "\x1b[?62;22c", "\x1b[>4;0m\x1b[?62;22c", "\x1b[>4;2m", "\x1b[>4m",
+       Key::character(13)},
+      {"neither", "\x1b[?62;22c", "\x1b[?62;22c", "", "", Key::character(10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(output(), "\x1b[?u\x1b[c\x1b[?4m\x1b[c");
+    type("a");
+    type(c.first_answers);
+    type("b");
+    type(c.second_answers);
+    type("c\n");
+    console::Keyboard& keys = t->keyboard();
+    for (const Key& k :
+         {Key::character('a'), Key::character('b'), Key::character('c'), c.line_feed})
+      EXPECT_EQ(keys.read_key(), k);
+    EXPECT_EQ(output(), c.turned_on);
+    t->restore();
+    EXPECT_EQ(output(), c.undone);
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    expect_same_modes(before_, after);
+  }
+}
+
+// A run that ends before it reads a key still takes the terminal's answers, so that they never
+// reach whoever reads the terminal next.
+TEST_F(PtyTest, AnswersStillOnTheirWayAreTakenAtTheEnd) {
   std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  ASSERT_NE(t, nullptr);
+  type(kNoKeyForms);
+  t->restore();
+  pollfd p{slave_, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0);
+}
+
+// A locale that is not UTF-8 reads typed bytes in its own character set: in plain ASCII a byte
+// 0xE9 is no character, where ISO 8859-1 (the decoder's own default) would make it e acute.
+TEST_F(PtyTest, TypedBytesAreReadInTheLocalesCharacterSet) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string kept = saved != nullptr ? saved : "";
+  setenv("LC_ALL", "C", 1);
+  std::unique_ptr<TerminalSession> t = open_session();
+  if (saved != nullptr) {
+    setenv("LC_ALL", kept.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  ASSERT_NE(t, nullptr);
+  type("\xe9x");
+  EXPECT_EQ(t->keyboard().read_key(), Key::special(KeyName::kUnmappable));
+  EXPECT_EQ(t->keyboard().read_key(), Key::character('x'));
+}
+
+TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
+  std::unique_ptr<TerminalSession> t = open_session();
   ASSERT_NE(t, nullptr);
   console::Screen screen;
   screen.set_cursor(5, 7);
@@ -146,7 +228,7 @@ TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
 }
 
 TEST_F(PtyTest, AfterASuspendTheContinueTakesTheTerminalAgainAndRepaintsTheAnswer) {
-  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  std::unique_ptr<TerminalSession> t = open_session();
   ASSERT_NE(t, nullptr);
   termios taken{};
   ASSERT_EQ(tcgetattr(slave_, &taken), 0);
@@ -198,7 +280,7 @@ TEST_F(PtyTest, TerminatingSignalRunsTheCleanupsLastFirstAndExits128PlusTheSigna
   ASSERT_GE(child, 0);
   if (child == 0) {
     // The session adds the terminal's restore; A added again is still run once.
-    std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+    std::unique_ptr<TerminalSession> t = open_session();
     cleanup_fd = marks[1];
     if (!add_signal_cleanup(write_mark_a) || !add_signal_cleanup(write_mark_b) ||
         !add_signal_cleanup(write_mark_a))
