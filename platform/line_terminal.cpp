@@ -15,9 +15,10 @@ namespace {
 
 // The modes a line at a time needs: the line discipline collects, echoes and edits the line,
 // Enter ends it as a line feed, Ctrl+C and Ctrl+Z are signals, and an echoed line end returns
-// to column 1. Everything else stays as found.
+// to column 1. A typed control key is echoed as ^ and a letter, so that an arrow key's escape
+// sequence is not sent back as one. Everything else stays as found.
 termios line_modes(termios t) {
-  t.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
+  t.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ISIG;
   t.c_iflag |= ICRNL;
   t.c_iflag &= ~(INLCR | IGNCR);
   t.c_oflag |= OPOST | ONLCR;
