@@ -157,14 +157,16 @@ TEST(LineMode, TheTerminalShowsTheRedirectedTranscriptWithEachAnswerOnce) {
 
 TEST(LineMode, CtrlCBreaksOffAndTheFinalWaitTakesAWholeLine) {
   const PtyRun run = run_on_pty("dumb", {{"? ", "3\r"},
-                                         {"? ", "12"},
+                                         {"? ", "\x1b[A12"},
                                          {"12", "\x03"},
                                          {"Hit any key to return to system", "any line\r"}});
   EXPECT_EQ(run.status, 130);
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-  // The terminal echoes Ctrl+C as ^C; "*Break*" follows it at once. The wait takes the line
-  // typed after its pause, echoed, and ends it with a line end of its own.
-  EXPECT_NE(run.out.find("H=? 12^C*Break*\r\nHit any key to return to system"), std::string::npos)
+  // The terminal echoes an arrow key's sequence as ^[[A and Ctrl+C as ^C; "*Break*" follows it at
+  // once. The wait takes the line typed after its pause, echoed, and ends it with a line end of its
+  // own.
+  EXPECT_NE(run.out.find("H=? ^[[A12^C*Break*\r\nHit any key to return to system"),
+            std::string::npos)
       << run.out;
   EXPECT_TRUE(run.out.ends_with("any line\r\n\r\n")) << run.out;
   expect_same_modes(run.before, run.after);
