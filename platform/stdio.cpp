@@ -1,5 +1,6 @@
 #include "platform/stdio.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,13 @@ int write_all(int fd, std::string_view bytes) {
 
 bool is_console(int fd) {
   return isatty(fd) == 1;
+}
+
+void hold_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    // The lowest free number is taken, and every lower one is already held.
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_PATH | O_CLOEXEC);
+  }
 }
 
 int answer_command_line(std::string_view out, std::string_view err, int status) {

@@ -12,6 +12,12 @@ namespace platform {
 // Whether a descriptor is the console: a terminal device.
 bool is_console(int fd);
 
+// Holds each of descriptors 0, 1 and 2 that the program was started without, before anything
+// else is opened, so that nothing opened later (the terminal, the printer, the resize pipe)
+// takes a standard stream's number and is read or written as that stream. What holds it can
+// be neither read nor written: the stream fails as the missing one would (EBADF).
+void hold_standard_descriptors();
+
 // Writes the answer to a command line that does not run the program (out to standard output,
 // err to standard error) and returns the exit status to end with: status itself, or that of
 // report_output_fault when standard output fails.
