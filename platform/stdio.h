@@ -37,7 +37,8 @@ class FdSink : public console::ByteSink {
 // Standard output when it is not the terminal. Holds bytes back until flush() or a full buffer,
 // so that a whole run through a pipe costs a few system writes. A write that fails loses the
 // run's results, so it ends the run: it throws console::OutputFault with the system's error
-// number (the bytes held back are dropped).
+// number (the bytes held back are dropped). A non-blocking descriptor whose reader is behind
+// has not failed: the write waits for it.
 class BufferedFdSink : public console::ByteSink {
  public:
   explicit BufferedFdSink(int fd) : fd_(fd) {}
