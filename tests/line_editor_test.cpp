@@ -121,7 +121,7 @@ struct Rig {
   }
 
   Screen screen;
-  ScriptedKeyboard keyboard;
+  quelb_test::ScriptedKeyboard keyboard;
   RecordingDisplay display{keyboard};
   LineEditor editor{screen, keyboard, display};
 };
