@@ -5,16 +5,22 @@
 source "$(dirname "$0")/lib.sh"
 start_pane
 
+# The program of the current part, by the process id its starting shell left behind (in part 2
+# it is not the pane shell's child).
+PART=fg
+program_pid() { cat "$WORK/pid-$PART" 2>/dev/null; }
+stopped() { [ "$(ps -o stat= -p "$(program_pid)" | cut -c1)" = T ]; }
+
 # Drawn again after a continue: the title, the prompt with the half-typed answer, the cursor
-# after it, the program's modes.
+# after it, the program's modes, and the program waiting for the next key.
 drawn_again() {
   wait_for "^N=\\? $2\$" 8 || return
-  settle
+  wait_key_wait || return
   expect_row 1 "PROGRAMA PARA O CALCULO DA VELOCIDADE MEDIA E DOS COEFICIENTES"
   expect_row 7 "ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE"
-  expect_eq "$1: cursor after the half-typed answer" "$3,7" "$(cursor)"
-  expect_eq "$1: terminal modes when taken again" "wrap=0 cursor=1 region=0-23" "$(flags)"
-  [ "$(pane_stty)" != "$(cat "$WORK/before-$4")" ] || { echo "$1: settings not taken again"; FAILED=1; }
+  expect_cursor "$1: cursor after the half-typed answer" "$3,7"
+  expect_flags "$1: terminal modes when taken again" "wrap=0 cursor=1 region=0-23"
+  [ "$(pane_stty)" != "$(cat "$WORK/before-$PART")" ] || { echo "FAIL $1: settings not taken again"; FAILED=1; }
 }
 
 # 1. The shell's own job control: a stop gives the terminal to the shell, fg gives it back.
@@ -25,21 +31,22 @@ type_text "3x"; keys Left
 keys C-z   # the character 26, shown as its glyph: the table makes Ctrl+Z a character key
 wait_for '^N=\? 3→$' 8
 keys BSpace BSpace; type_text " 3"; keys Left   # half typed: " 3", the cursor on the 3
-wait_for '^N=\?  3$' 8; settle
+wait_for '^N=\?  3$' 8 && wait_key_wait
 for round in 1 2; do
-  kill -TSTP "$(cat "$WORK/pid-fg")"
+  kill -TSTP "$(program_pid)"
   wait_for '^\[1\]\+ +Stopped' && wait_for '^\$ ?$'
   # The shell sets its own line modes; the screen's modes are the program's to undo.
-  expect_eq "stop $round: terminal modes while stopped" "wrap=1 cursor=1 region=0-24" "$(flags)"
+  expect_flags "stop $round: terminal modes while stopped" "wrap=1 cursor=1 region=0-24"
   type_text "fg; echo status-fg=\$?; stty -g > $WORK/after-fg"; keys Enter
-  drawn_again "fg $round" " 3" 5 fg
+  drawn_again "fg $round" " 3" 5
 done
 keys C-c
-wait_for '^Hit any key to return to system$' && sleep 0.3 && keys x
+wait_for '^Hit any key to return to system$' && wait_key_wait && keys x
 expect_restored fg 130
 
 # 2. Stopped with nobody taking the terminal over (the program's parent has no job control):
 # the settings as found, exactly, for as long as it is stopped; SIGCONT from outside.
+PART=cont
 cat > "$WORK/run.sh" <<SCRIPT
 sh -c 'echo \$\$ > $WORK/pid-cont; exec $QUELB'
 echo status-cont=\$?
@@ -47,21 +54,17 @@ stty -g > $WORK/after-cont
 SCRIPT
 type_text "clear; stty -g > $WORK/before-cont; sh $WORK/run.sh"; keys Enter
 wait_for '^N=\?$' 8
-type_text "3"; keys Home; wait_for '^N=\? 3$' 8; settle
-kill -TSTP "$(cat "$WORK/pid-cont")"
-for _ in $(seq 1 100); do [ "$(pane_stty)" = "$(cat "$WORK/before-cont")" ] && break; sleep 0.05; done
-expect_eq "stopped: stty settings" "$(cat "$WORK/before-cont")" "$(pane_stty)"
-expect_eq "stopped: terminal modes" "wrap=1 cursor=1 region=0-24" "$(flags)"
-expect_eq "stopped: process state" T "$(ps -o stat= -p "$(cat "$WORK/pid-cont")" | cut -c1)"
-kill -CONT "$(cat "$WORK/pid-cont")"
-drawn_again "continued" 3 4 cont
+type_text "3"; keys Home
+wait_for '^N=\? 3$' 8 && wait_key_wait
+kill -TSTP "$(program_pid)"
+wait_until "the program stopped" stopped
+await "stopped: stty settings" "$(cat "$WORK/before-cont")" pane_stty
+expect_flags "stopped: terminal modes" "wrap=1 cursor=1 region=0-24"
+kill -CONT "$(program_pid)"
+drawn_again "continued" 3 4
 keys End Enter                                          # N = 3
-wait_for '^H=\?$' 10
-for answer in 1 2 1; do type_text "$answer"; keys Enter; sleep 0.1; done
-wait_for '^V\( 1 \)=\?$' 16
-for answer in 1 1.5 2 0 .5 1; do type_text "$answer"; keys Enter; sleep 0.1; done
-wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
-expect_row 23 "        1.58     1.14    1.05"
+answer "${EXAMPLE[@]:2}"
+expect_example_result
 type_text "N"; keys Enter
 expect_restored cont 0
 # Each of the three stops and the two ends gave the terminal its own cursor shape back.
