@@ -40,10 +40,14 @@ TerminalSize query_size(int fd) {
   return TerminalSize{};
 }
 
+bool term_starts_with(std::string_view family) {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string_view(term).starts_with(family);
+}
+
 // The Linux console has neither key form, and takes some of the queries for other requests.
 bool linux_console() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::string_view(term).starts_with("linux");
+  return term_starts_with("linux");
 }
 
 bool same_device(int a, int b) {
@@ -319,6 +323,8 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
   // The terminal is asked for its key forms only where its replies come back to this
   // program: keys and screen are one device.
   impl->key_forms = KeyFormsNegotiation(shared && !linux_console());
+  // Its keypad Enter sends LF in every keypad mode: without a key form, LF accepts as well.
+  impl->decoder.set_line_feed_is_enter(term_starts_with("alacritty"));
   impl->found[0] = {out_fd, out_modes};
   impl->found[1] = {in_fd, in_modes};
   impl->found_count = in_tty && !shared ? 2 : 1;

@@ -65,6 +65,19 @@ class PtyTest : public testing::Test {
     type(kNoKeyForms);
     return t;
   }
+  // The same with one variable of the environment set while the session opens.
+  std::unique_ptr<TerminalSession> open_session_with(const char* name, const char* value) {
+    const char* saved = std::getenv(name);
+    const std::string kept = saved != nullptr ? saved : "";
+    setenv(name, value, 1);
+    std::unique_ptr<TerminalSession> t = open_session();
+    if (saved != nullptr) {
+      setenv(name, kept.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+    return t;
+  }
   static constexpr std::string_view kNoKeyForms = "\x1b[?62;22c\x1b[?62;22c";
   // Everything the program has written to the terminal so far.
   std::string output() {
@@ -182,6 +195,14 @@ TEST_F(PtyTest, KeyFormsFollowTheTerminalsAnswers) {
   }
 }
 
+// A terminal whose keypad Enter sends LF in every keypad mode: without a key form, LF accepts.
+TEST_F(PtyTest, OnATerminalWhoseKeypadEnterIsLineFeedItAccepts) {
+  std::unique_ptr<TerminalSession> t = open_session_with("TERM", "alacritty");
+  ASSERT_NE(t, nullptr);
+  type("\n");
+  EXPECT_EQ(t->keyboard().read_key(), Key::character(13));
+}
+
 // A run that ends before it reads a key still takes the terminal's answers, so that they never
 // reach whoever reads the terminal next.
 TEST_F(PtyTest, AnswersStillOnTheirWayAreTakenAtTheEnd) {
@@ -196,15 +217,7 @@ TEST_F(PtyTest, AnswersStillOnTheirWayAreTakenAtTheEnd) {
 // A locale that is not UTF-8 reads typed bytes in its own character set: in plain ASCII a byte
 // 0xE9 is no character, where ISO 8859-1 (the decoder's own default) would make it e acute.
 TEST_F(PtyTest, TypedBytesAreReadInTheLocalesCharacterSet) {
-  const char* saved = std::getenv("LC_ALL");
-  const std::string kept = saved != nullptr ? saved : "";
-  setenv("LC_ALL", "C", 1);
-  std::unique_ptr<TerminalSession> t = open_session();
-  if (saved != nullptr) {
-    setenv("LC_ALL", kept.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
-  }
+  std::unique_ptr<TerminalSession> t = open_session_with("LC_ALL", "C");
   ASSERT_NE(t, nullptr);
   type("\xe9x");
   EXPECT_EQ(t->keyboard().read_key(), Key::special(KeyName::kUnmappable));
