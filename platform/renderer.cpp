@@ -244,7 +244,11 @@ std::string Renderer::move(int row, int col) const {
 std::string Renderer::restore_sequence() const {
   if (!drawn_) return "";
   std::string out = "\x1b[r\x1b[?7h";
-  out += shape_sequence(options_.cursor_style, std::nullopt);
+  if (options_.cursor_style == CursorStyle::kDecscusr) {
+    out += "\x1b[" + std::to_string(reset_shape_) + " q";
+  } else {
+    out += shape_sequence(options_.cursor_style, std::nullopt);
+  }
   out += "\x1b[?25h";
   const int row = std::clamp(last_.cursor_row(), 1, std::min(size_.rows, Screen::kRows));
   const int col = std::clamp(last_.cursor_col(), 1, std::min(size_.cols, Screen::kCols));

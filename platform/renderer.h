@@ -79,6 +79,11 @@ class Renderer {
   // A terminal that is not UTF-8 is sent each glyph in the locale's own character set where it
   // has one (cp437_charset.h), instead of the ASCII stand-in. Kept, not copied.
   void use_charset(const Cp437Charset* charset) { charset_ = charset; }
+  // The cursor shape to hand back at the end, as the terminal reported it at start (0-6, as
+  // ESC [ n SP q takes it); 0, the terminal's own default, until then.
+  void set_reset_cursor_shape(int shape) {
+    if (shape >= 0 && shape <= 6) reset_shape_ = shape;
+  }
   // The terminal was handed back and taken again: the next drawing sends the cursor's
   // visibility and shape afresh.
   void forget_cursor() {
@@ -115,6 +120,7 @@ class Renderer {
   console::ByteSink& out_;
   RenderOptions options_;
   const Cp437Charset* charset_ = nullptr;
+  int reset_shape_ = 0;
   TerminalSize size_;
   console::Screen last_;
   Cells shown_{};

@@ -449,6 +449,10 @@ TEST_F(RendererTest, RestoreSequenceHandsTheTerminalBackWithTheCursorInPlace) {
   // Region and autowrap reset (the region reset homes the cursor, so the move comes last),
   // the terminal's own cursor shape, visible.
   EXPECT_EQ(renderer.restore_sequence(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[3;5H");
+  // The shape the terminal reported at start goes back instead, where there was one.
+  renderer.set_reset_cursor_shape(2);
+  renderer.set_reset_cursor_shape(-1);
+  EXPECT_EQ(renderer.restore_sequence(), "\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[3;5H");
 }
 
 // Random grids on terminals of several sizes: after every refresh the terminal shows what the
