@@ -16,11 +16,11 @@
 
 #include "platform/cp437_charset.h"
 #include "platform/key_decoder.h"
-#include "platform/key_forms.h"
 #include "platform/renderer.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
 #include "platform/terminal_options.h"
+#include "platform/terminal_queries.h"
 #include "platform/terminal_restore.h"
 
 namespace platform {
@@ -48,6 +48,12 @@ bool term_starts_with(std::string_view family) {
 // The Linux console has neither key form, and takes some of the queries for other requests.
 bool linux_console() {
   return term_starts_with("linux");
+}
+
+// Terminals with xterm's cursor shapes that are known to take the query for the shape in
+// effect (or to ignore it); another terminal may show the query's text.
+bool asks_cursor_shape() {
+  return term_starts_with("xterm") || term_starts_with("rxvt-unicode");
 }
 
 bool same_device(int a, int b) {
@@ -123,7 +129,7 @@ struct TerminalSession::Impl {
   // What hands the terminal back, made now, outside any signal handler: the key form undone,
   // then the renderer's modes.
   void publish() {
-    std::string bytes(key_forms.undo());
+    std::string bytes(queries.undo());
     bytes += renderer.restore_sequence();
     publish_restore_bytes(bytes);
   }
@@ -133,7 +139,7 @@ struct TerminalSession::Impl {
   FdSink sink;
   Renderer renderer;
   KeyDecoder decoder;
-  KeyFormsNegotiation key_forms{false};
+  TerminalQueries queries{false};
   // The code page in the locale's own character set, for a terminal that is not UTF-8.
   std::unique_ptr<Cp437Charset> charset;
   TerminalDisplay display{*this};
@@ -189,7 +195,7 @@ void TerminalSession::Impl::resume() {
   // typed lives in the grid and the editor, so it is drawn as it stood.
   SuspendBlocker no_stop_here;
   take_modes();
-  sink.write(key_forms.enable());
+  sink.write(queries.enable());
   rearm_terminal_record();
   renderer.forget_cursor();
   renderer.repaint();
@@ -234,10 +240,12 @@ bool TerminalSession::Impl::read_input() {
 
 void TerminalSession::Impl::take_replies() {
   while (std::optional<TerminalReply> reply = decoder.next_reply()) {
-    const std::string on = key_forms.on_reply(*reply);
-    if (on.empty()) continue;
-    sink.write(on);
-    decoder.set_key_forms(key_forms.forms());
+    const std::string on = queries.on_reply(*reply);
+    if (!on.empty()) {
+      sink.write(on);
+      decoder.set_key_forms(queries.forms());
+    }
+    renderer.set_reset_cursor_shape(queries.cursor_shape());
     publish();
   }
 }
@@ -284,7 +292,7 @@ void TerminalSession::Impl::settle_replies() {
   // terminal's answers to the shell that reads next. Every terminal answers the device
   // attributes request at once; the limit is for one that does not.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyLimitMs);
-  while (key_forms.awaiting()) {
+  while (queries.awaiting()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
@@ -322,7 +330,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
   }
   // The terminal is asked for its key forms only where its replies come back to this
   // program: keys and screen are one device.
-  impl->key_forms = KeyFormsNegotiation(shared && !linux_console());
+  impl->queries = TerminalQueries(shared && !linux_console(), asks_cursor_shape());
   // Its keypad Enter sends LF in every keypad mode: without a key form, LF accepts as well.
   impl->decoder.set_line_feed_is_enter(term_starts_with("alacritty"));
   impl->found[0] = {out_fd, out_modes};
@@ -333,7 +341,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
   SuspendBlocker no_stop_here;
   keep_terminal_record(out_fd, impl->found, impl->found_count);
   impl->take_modes();
-  impl->sink.write(impl->key_forms.queries());
+  impl->sink.write(impl->queries.queries());
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(impl)));
 }
 

@@ -2,10 +2,11 @@
 // The terminal while the program runs: takes its modes, draws the grid on it (renderer.h),
 // reads its keys (key_decoder.h), follows its size, and hands it back (terminal_restore.h).
 //
-// When the session opens it only asks the terminal for its key forms (key_forms.h), where the
-// keys come from the same terminal; the answers are taken among the keys as they come, and the
-// end waits for those still on their way. The first refresh draws the whole screen. A locale
-// that is not UTF-8 gives the renderer and the decoder its own character set (cp437_charset.h).
+// When the session opens it only asks the terminal for its key forms and its cursor shape
+// (terminal_queries.h), where the keys come from the same terminal; the answers are taken among
+// the keys as they come, and the end waits for those still on their way. The first refresh draws
+// the whole screen. A locale that is not UTF-8 gives the renderer and the decoder its own character
+// set (cp437_charset.h).
 //
 // SIGTSTP hands the terminal back as at an end (terminal_restore.h); the continue is noted, and
 // the next refresh or wait for a key takes the modes and the key form again and repaints.

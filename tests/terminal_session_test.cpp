@@ -45,10 +45,20 @@ class PtyTest : public testing::Test {
     if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
       GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    // The terminal type is the test's own, never the environment's.
+    const char* term = std::getenv("TERM");
+    had_term_ = term != nullptr;
+    if (had_term_) term_ = term;
+    setenv("TERM", "xterm-256color", 1);
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
+    if (had_term_) {
+      setenv("TERM", term_.c_str(), 1);
+    } else {
+      unsetenv("TERM");
+    }
   }
   void type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -78,7 +88,9 @@ class PtyTest : public testing::Test {
     }
     return t;
   }
-  static constexpr std::string_view kNoKeyForms = "\x1b[?62;22c\x1b[?62;22c";
+  static constexpr std::string_view kNoKeyForms = "\x1b[?62;22c\x1b[?62;22c\x1b[?62;22c";
+  // The queries of the start: key forms, then cursor shape, each with a device attributes request.
+  static constexpr std::string_view kQueries = "\x1b[?u\x1b[c\x1b[?4m\x1b[c\x1bP$q q\x1b\\\x1b[c";
   // Everything the program has written to the terminal so far.
   std::string output() {
     std::string all;
@@ -95,6 +107,8 @@ class PtyTest : public testing::Test {
   int master_ = -1;
   int slave_ = -1;
   termios before_{};
+  bool had_term_ = false;
+  std::string term_;
 };
 
 TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
@@ -116,8 +130,7 @@ TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
   const std::string out = output();
   // The key form queries, each followed by the device attributes request, then the drawing.
   EXPECT_TRUE(
-      out.starts_with("\x1b[?u\x1b[c\x1b[?4m\x1b[c"
-                      "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ"))
+      out.starts_with(std::string(kQueries) + "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ"))
       << out;
   // The program's cursor stands after the Q.
   EXPECT_TRUE(out.ends_with("\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;2H")) << out;
@@ -176,11 +189,12 @@ TEST_F(PtyTest, KeyFormsFollowTheTerminalsAnswers) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(output(), "\x1b[?u\x1b[c\x1b[?4m\x1b[c");
+    EXPECT_EQ(output(), kQueries);
     type("a");
     type(c.first_answers);
     type("b");
     type(c.second_answers);
+    type("\x1b[?62;22c");  // no cursor shape
     type("c\n");
     console::Keyboard& keys = t->keyboard();
     for (const Key& k :
@@ -193,6 +207,19 @@ TEST_F(PtyTest, KeyFormsFollowTheTerminalsAnswers) {
     ASSERT_EQ(tcgetattr(slave_, &after), 0);
     expect_same_modes(before_, after);
   }
+}
+
+// The cursor shape the terminal reports at start is the one it gets back at the end, not the
+// terminal's configured default (which is not always the shape the user had).
+TEST_F(PtyTest, TheCursorShapeReportedAtStartIsHandedBack) {
+  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  ASSERT_NE(t, nullptr);
+  console::Screen screen;
+  t->display().refresh(screen);
+  output();
+  type("\x1b[?62;22c\x1b[?62;22c\x1bP1$r2 q\x1b\\\x1b[?62;22c");
+  t->restore();
+  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[H");
 }
 
 // A terminal whose keypad Enter sends LF in every keypad mode: without a key form, LF accepts.

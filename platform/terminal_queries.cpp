@@ -1,34 +1,41 @@
-#include "platform/key_forms.h"
+#include "platform/terminal_queries.h"
 
 namespace platform {
 
 using Forms = KeyDecoder::KeyForms;
 
-std::string KeyFormsNegotiation::queries() const {
+std::string TerminalQueries::queries() const {
   if (!ask_) return "";
   std::string out;
   out += kKittyKeyboardQuery;
   out += kDeviceAttributesQuery;
   out += kModifyOtherKeysQuery;
   out += kDeviceAttributesQuery;
+  if (ask_shape_) {
+    out += kCursorShapeQuery;
+    out += kDeviceAttributesQuery;
+  }
   return out;
 }
 
-std::string KeyFormsNegotiation::on_reply(const TerminalReply& reply) {
-  if (!ask_ || decided_) return "";
+std::string TerminalQueries::on_reply(const TerminalReply& reply) {
+  if (!ask_) return "";
   switch (reply.kind) {
     case TerminalReply::Kind::kKittyKeyboard:
-      kitty_answered_ = true;
+      kitty_answered_ = kitty_answered_ || attributes_answered_ == 0;
       return "";
     case TerminalReply::Kind::kModifyOtherKeys:
-      modify_other_keys_answered_ = true;
+      modify_other_keys_answered_ = modify_other_keys_answered_ || attributes_answered_ == 1;
       return "";
     case TerminalReply::Kind::kCursorShape:
+      if (ask_shape_ && attributes_answered_ == 2 && reply.value >= 0 && reply.value <= 6)
+        cursor_shape_ = reply.value;
       return "";
     case TerminalReply::Kind::kDeviceAttributes:
       ++attributes_answered_;
       break;
   }
+  if (decided_) return "";
   // The first answer closes the kitty query, the second the modifyOtherKeys one.
   if (kitty_answered_) {
     forms_ = Forms::kKittyProtocol;
@@ -41,7 +48,7 @@ std::string KeyFormsNegotiation::on_reply(const TerminalReply& reply) {
   return std::string(enable());
 }
 
-std::string_view KeyFormsNegotiation::enable() const {
+std::string_view TerminalQueries::enable() const {
   switch (forms_) {
     case Forms::kKittyProtocol:
       return kKittyKeyboardPush;
@@ -53,7 +60,7 @@ std::string_view KeyFormsNegotiation::enable() const {
   return "";
 }
 
-std::string_view KeyFormsNegotiation::undo() const {
+std::string_view TerminalQueries::undo() const {
   switch (forms_) {
     case Forms::kKittyProtocol:
       return kKittyKeyboardPop;
