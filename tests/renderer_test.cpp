@@ -204,16 +204,45 @@ std::string glyphs(const Screen& screen, int row, int width, bool utf8) {
   return s;
 }
 
-// The terminal shows the grid's rows and columns as far as it reaches, blanks beyond them,
-// and, while a key is awaited, the cursor where the grid has it.
+// Where the window of a terminal shorter than the grid stands: `top` is the grid row on the
+// terminal's first row. It moves only as far as it takes to hold the cursor's row.
+struct Window {
+  int top = 1;
+  // The function-key row is on: row 25 holds something.
+  static bool bottom_row(const Screen& screen, TerminalSize size) {
+    if (size.rows >= Screen::kRows || size.rows < 2) return false;
+    for (int c = 1; c <= Screen::kCols; ++c) {
+      if (screen.cell(Screen::kRows, c).code != ' ') return true;
+    }
+    return false;
+  }
+  static int rows(const Screen& screen, TerminalSize size) {
+    if (size.rows >= Screen::kRows) return Screen::kOutputRows;
+    return size.rows - (bottom_row(screen, size) ? 1 : 0);
+  }
+  void follow(const Screen& screen, TerminalSize size) {
+    const int h = rows(screen, size);
+    if (screen.cursor_row() < top) top = screen.cursor_row();
+    if (screen.cursor_row() > top + h - 1) top = screen.cursor_row() - h + 1;
+    if (size.rows >= Screen::kRows) top = 1;
+  }
+  // The grid row shown on terminal row `at`; 0 for none.
+  int grid_row(const Screen& screen, TerminalSize size, int at) const {
+    if (size.rows >= Screen::kRows) return at <= Screen::kRows ? at : 0;
+    return at <= rows(screen, size) ? top + at - 1 : Screen::kRows;
+  }
+};
+
+// The terminal shows the grid's rows through the window and its columns as far as it reaches,
+// blanks beyond them, and, while a key is awaited, the cursor where the grid has it.
 void expect_shows(const VirtualTerminal& vt, const Screen& screen, TerminalSize size,
-                  bool utf8 = true) {
+                  bool utf8 = true, Window window = {}) {
   const int width = std::min(size.cols, Screen::kCols);
   for (int r = 1; r <= size.rows; ++r) {
     SCOPED_TRACE(testing::Message() << "row " << r);
-    const std::string expected = r <= Screen::kRows
-                                     ? glyphs(screen, r, width, utf8)
-                                     : std::string(static_cast<std::size_t>(width), ' ');
+    const int g = window.grid_row(screen, size, r);
+    const std::string expected =
+        g != 0 ? glyphs(screen, g, width, utf8) : std::string(static_cast<std::size_t>(width), ' ');
     ASSERT_EQ(vt.row_text(r, width), expected);
     if (size.cols > Screen::kCols) {
       ASSERT_EQ(vt.row_text(r, size.cols).substr(expected.size()),
@@ -222,7 +251,7 @@ void expect_shows(const VirtualTerminal& vt, const Screen& screen, TerminalSize 
   }
   EXPECT_EQ(vt.visible, screen.cursor_shape() != CursorShape::kHidden);
   if (vt.visible) {
-    EXPECT_EQ(vt.row, std::min(screen.cursor_row(), size.rows));
+    EXPECT_EQ(vt.row, screen.cursor_row() - window.top + 1);
     EXPECT_EQ(vt.col, std::min({screen.cursor_col(), Screen::kCols, size.cols}));
     // Blinking underline 3 in overwrite mode, blinking block 1 in insert mode.
     EXPECT_EQ(vt.shape, screen.cursor_shape() == CursorShape::kUnderline ? 3 : 1);
@@ -346,7 +375,7 @@ TEST_F(RendererTest, NoCellReachesTheTerminalAsAControlByte) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
     WriteLog sink;
     Screen s;
-    Renderer r(sink, RenderOptions{utf8, CursorStyle::kDecscusr}, TerminalSize{});
+    Renderer r(sink, RenderOptions{utf8, {}}, TerminalSize{});
     for (int code = 0; code < 256; ++code)
       s.put_cell(1 + code / 64, 1 + code % 64, static_cast<std::uint8_t>(code));
     r.refresh(s);
@@ -370,7 +399,7 @@ TEST_F(RendererTest, CodePageGlyphsGoOutAsUtf8OrAsciiStandIns) {
   screen.put_cell(1, 3, 1);
   EXPECT_EQ(refresh(), "\xc3\xa9\xe2\x96\x88\xe2\x98\xba");
 
-  Renderer ascii(log, RenderOptions{false, CursorStyle::kDecscusr}, TerminalSize{});
+  Renderer ascii(log, RenderOptions{false, {}}, TerminalSize{});
   ascii.refresh(screen);
   // The accent dropped, a block as #, the face as o.
   EXPECT_EQ(log.take(), std::string(kFirstRefresh) + "e#o");
@@ -396,7 +425,10 @@ TEST_F(RendererTest, CursorShapeAndVisibilityAreSentOnlyWhenTheyChange) {
   }
 
   Screen linux_screen;
-  Renderer linux_console(log, RenderOptions{true, CursorStyle::kLinuxConsole}, TerminalSize{});
+  RenderOptions console_options;
+  console_options.caps.underline_cursor = "\x1b[?2c";
+  console_options.caps.block_cursor = "\x1b[?4c";
+  Renderer linux_console(log, console_options, TerminalSize{});
   linux_screen.set_cursor_shape(CursorShape::kHalfBlock);
   linux_console.refresh(linux_screen);
   EXPECT_TRUE(log.take().ends_with("\x1b[?4c\x1b[?25h"));  // the console's lower half block
@@ -447,7 +479,8 @@ TEST_F(RendererTest, RestoreSequenceHandsTheTerminalBackWithTheCursorInPlace) {
 // Random grids on terminals of several sizes: after every refresh the terminal shows what the
 // grid holds, as far as it reaches.
 TEST(Renderer, KeepsTerminalsOfAnySizeInStepWithTheGrid) {
-  const TerminalSize sizes[] = {{25, 80}, {24, 80}, {30, 100}, {10, 40}, {1, 10}, {2, 81}};
+  const TerminalSize sizes[] = {{25, 80}, {24, 80}, {30, 100}, {10, 40},
+                                {1, 10},  {2, 81},  {20, 80},  {3, 20}};
   for (const TerminalSize size : sizes) {
     SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols);
     std::mt19937 rng(static_cast<unsigned>(size.rows * 1000 + size.cols));
@@ -455,6 +488,7 @@ TEST(Renderer, KeepsTerminalsOfAnySizeInStepWithTheGrid) {
     Screen screen;
     Renderer renderer(log, RenderOptions{}, size);
     VirtualTerminal vt(size.rows, size.cols);
+    Window window;
     for (int step = 0; step < 400; ++step) {
       switch (rng() % 10) {
         case 0:
@@ -481,7 +515,8 @@ TEST(Renderer, KeepsTerminalsOfAnySizeInStepWithTheGrid) {
         ASSERT_LE(log.writes.size(), 1u);
         const std::string out = log.take();
         vt.feed(out);
-        ASSERT_NO_FATAL_FAILURE(expect_shows(vt, screen, size))
+        window.follow(screen, size);
+        ASSERT_NO_FATAL_FAILURE(expect_shows(vt, screen, size, true, window))
             << "step " << step << " " << testing::PrintToString(out);
       }
     }

@@ -1,0 +1,29 @@
+#include "platform/terminfo_entry.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include "platform/terminfo_strings.h"
+
+namespace platform {
+
+bool read_terminfo_entry(const char* term, std::span<const char* const> names,
+                         std::span<std::string> values) {
+  // With an error out-parameter the library prints nothing and only reports: 1 found, 0 no
+  // entry, -1 no database. Descriptor -1: it is not to look at any terminal for its size.
+  int found = 0;
+  const int status = setupterm(term, -1, &found);
+  if (status != OK || found != 1) {
+    if (cur_term != nullptr) del_curterm(cur_term);
+    return false;
+  }
+  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+    // tigetstr() tells a name the entry does not know by (char*)-1, an absent one by null.
+    const char* s = tigetstr(names[i]);
+    values[i] = s == nullptr || s == reinterpret_cast<const char*>(-1) ? "" : strip_padding(s);
+  }
+  del_curterm(cur_term);
+  return true;
+}
+
+}  // namespace platform
