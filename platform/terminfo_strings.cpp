@@ -1,8 +1,10 @@
 #include "platform/terminfo_strings.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -83,7 +85,7 @@ class Expander {
       case '{': {
         int v = 0;
         while (more() && std::isdigit(static_cast<unsigned char>(cap_[i_])))
-          v = v * 10 + (cap_[i_++] - '0');
+          v = std::min(v * 10 + (cap_[i_++] - '0'), 1 << 24);
         if (!more() || cap_[i_] != '}') return false;
         ++i_;
         push(v);
@@ -94,8 +96,8 @@ class Expander {
         push(0);  // the parameters are numbers: no string has a length here
         return true;
       case 'i':
-        ++params_[0];
-        ++params_[1];
+        params_[0] = static_cast<int>(static_cast<unsigned>(params_[0]) + 1);
+        params_[1] = static_cast<int>(static_cast<unsigned>(params_[1]) + 1);
         return true;
       case '!':
         push(!pop());
@@ -135,22 +137,27 @@ class Expander {
     return true;
   }
 
+  // Arithmetic wraps around as the machine's does, with no overflow for a hostile string to
+  // reach; division by zero gives 0.
   bool binary(char op) {
     static constexpr std::string_view kOps = "+-*/m&|^=<>AO";
     if (kOps.find(op) == std::string_view::npos) return false;
     const int b = pop();
     const int a = pop();
+    const auto ua = static_cast<unsigned>(a);
+    const auto ub = static_cast<unsigned>(b);
+    const bool divides = b != 0 && !(a == std::numeric_limits<int>::min() && b == -1);
     switch (op) {
       case '+':
-        return push(a + b), true;
+        return push(static_cast<int>(ua + ub)), true;
       case '-':
-        return push(a - b), true;
+        return push(static_cast<int>(ua - ub)), true;
       case '*':
-        return push(a * b), true;
+        return push(static_cast<int>(ua * ub)), true;
       case '/':
-        return push(b != 0 ? a / b : 0), true;
+        return push(divides ? a / b : 0), true;
       case 'm':
-        return push(b != 0 ? a % b : 0), true;
+        return push(divides ? a % b : 0), true;
       case '&':
         return push(a & b), true;
       case '|':
