@@ -98,12 +98,11 @@ void Renderer::repaint() {
 int Renderer::place_window(const Screen& screen, int scrolls) {
   if (size_.rows >= Screen::kRows) {
     window_rows_ = Screen::kOutputRows;
-    bottom_row_ = false;
     return scrolls;
   }
   // The function-key row takes the last row, unless that would leave no row for the cursor.
-  bottom_row_ = size_.rows >= 2 && !blank_row(screen, Screen::kRows);
-  window_rows_ = size_.rows - (bottom_row_ ? 1 : 0);
+  const bool bottom_row = size_.rows >= 2 && !blank_row(screen, Screen::kRows);
+  window_rows_ = size_.rows - (bottom_row ? 1 : 0);
   const int before = top_;
   const int cursor = screen.cursor_row();
   top_ = std::clamp(top_, cursor - window_rows_ + 1, cursor);

@@ -123,11 +123,11 @@ class Renderer {
   bool ecma_cup_;
   bool ecma_csr_;
   TerminalSize size_;
-  // The window: the grid row on terminal row 1, how many output rows it shows, and whether the
-  // terminal's last row shows row 25. The scroll region set on the terminal: its last row.
+  // The window: the grid row on terminal row 1 and how many output rows it shows (one fewer
+  // than the terminal's while its last row shows row 25). The scroll region set on the
+  // terminal: its last row, 0 for none.
   int top_ = 1;
   int window_rows_ = console::Screen::kOutputRows;
-  bool bottom_row_ = false;
   int region_ = 0;
   console::Screen last_;
   Cells shown_{};
