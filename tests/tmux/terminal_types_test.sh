@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The dialogue with the sequences of other terminal types' terminfo entries, in tmux: the screen
+# is the same, editing keys arrive in keypad transmit mode where the entry has it, and the
+# terminal is handed back with the keypad and the other modes as found.
+source "$(dirname "$0")/lib.sh"
+start_pane
+
+keypad() { tm display-message -p -t t 'keypad=#{keypad_cursor_flag}#{keypad_flag}'; }
+
+for term in vt100 vt220 screen tmux-256color st-256color linux rxvt-unicode; do
+  if ! infocmp "$term" >/dev/null 2>&1; then echo "no terminfo entry for $term: left out"; continue; fi
+  type_text "clear; TERM=$term $QUELB; echo status-$term=\$?"; keys Enter
+  wait_for '^N=\?$' 8 || continue
+  # The entry's smkx, or none (vt220, linux): both leave the keys decoded.
+  case $term in vt220|linux) want=keypad=00 ;; rxvt-unicode) want=keypad=01 ;; *) want=keypad=11 ;; esac
+  expect_eq "$term: keypad while running" "$want" "$(keypad)"
+  type_text "35"; keys Left Left DC; settle   # Delete under the cursor: 5
+  keys Home; type_text "3"; keys End; settle  # overwritten: 3
+  expect_row 8 "N=? 3"
+  keys Enter
+  for a in 1 2 1 1 1.5 2 0 .5 1; do wait_for '=\?$' && type_text "$a" && keys Enter && settle; done
+  wait_for '^DESEJA IMPRIMIR O RESULTADO \(S/N\)\?\?$' 24
+  expect_row 3 "N=? 3"
+  expect_row 23 "        1.58     1.14    1.05"
+  expect_eq "$term: cursor after the question" "36,23" "$(cursor)"
+  type_text "N"; keys Enter
+  wait_for "^status-$term=0\$"
+  expect_eq "$term: modes after the end" "wrap=1 cursor=1 region=0-24" "$(flags)"
+  expect_eq "$term: keypad after the end" "keypad=00" "$(keypad)"
+done
+finish
