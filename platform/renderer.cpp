@@ -67,6 +67,8 @@ int Renderer::visible_rows() const {
   return std::min(size_.rows, Screen::kRows);
 }
 int Renderer::visible_cols() const {
+  if (options_.caps.wraps_at_last_column && size_.cols <= Screen::kCols)
+    return std::max(size_.cols - 1, 1);
   return std::min(size_.cols, Screen::kCols);
 }
 int Renderer::region_bottom() const {
@@ -249,7 +251,7 @@ void Renderer::append_glyph(std::string& out, std::uint8_t code) const {
 void Renderer::show_cursor(std::string& out, const Screen& screen) {
   // A full line's cursor (column 81) stands on column 80.
   const int row = terminal_row(screen.cursor_row());
-  const int col = std::min({screen.cursor_col(), Screen::kCols, size_.cols});
+  const int col = std::min({screen.cursor_col(), Screen::kCols, visible_cols()});
   out += move(row, col);
   row_ = row;
   col_ = col;

@@ -6,7 +6,8 @@
 // the output area, starting at row 1 and moving down only when the cursor goes below them
 // (so that after a scroll of the output area they end at the cursor's row), with row 25 on the
 // terminal's last row while it shows something (the function-key row). A resize starts the
-// window again from row 1. Columns beyond the terminal's width are cut off.
+// window again from row 1. Columns beyond the terminal's width are cut off, and so is the last
+// column of a terminal that wraps as soon as it is written (wraps_at_last_column).
 //
 // Everything written to the terminal is one of the sequences below, in the forms the terminal's
 // capabilities give (terminal_capabilities.h; the built-in xterm forms are shown), or the glyph

@@ -69,7 +69,9 @@ void take_entry_strings(TerminalCapabilities& c, const std::array<std::string, k
 TerminalCapabilities from_entry(const char* term, std::string_view name) {
   TerminalCapabilities c;
   std::array<std::string, kNames> e;
-  if (name.empty() || !read_terminfo_entry(term, kNamesOf, e)) return c;
+  constexpr std::array<const char*, 2> kFlagNames = {"am", "xenl"};
+  std::array<bool, 2> flags{};
+  if (name.empty() || !read_terminfo_entry(term, kNamesOf, e, kFlagNames, flags)) return c;
   c.has_entry = true;
   if (e[kCup].empty()) {
     c.addressable = false;
@@ -78,6 +80,7 @@ TerminalCapabilities from_entry(const char* term, std::string_view name) {
   // The built-in set is xterm's own, byte for byte what that family has always been sent.
   if (name == "xterm" || name.starts_with("xterm-")) return c;
   take_entry_strings(c, e);
+  c.wraps_at_last_column = flags[0] && !flags[1] && c.autowrap_off.empty();
   c.keypad_on = e[kSmkx];
   c.keypad_off = e[kRmkx];
   return c;

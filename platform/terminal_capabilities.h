@@ -16,6 +16,9 @@ struct TerminalCapabilities {
   // The cursor can be put anywhere (cup). False for TERM unset or dumb and for an entry
   // without cursor addressing; such a terminal still carries the built-in strings.
   bool addressable = true;
+  // Writing the last column moves the cursor on at once, and a write on the last row scrolls
+  // (am without xenl), and autowrap cannot be turned off: that column is never written.
+  bool wraps_at_last_column = false;
 
   std::string attributes_off = "\x1b[m";               // sgr0
   std::string autowrap_off = "\x1b[?7l";               // rmam

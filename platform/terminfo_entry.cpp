@@ -26,7 +26,8 @@ bool plausible(const std::string& s) {
 }  // namespace
 
 bool read_terminfo_entry(const char* term, std::span<const char* const> names,
-                         std::span<std::string> values) {
+                         std::span<std::string> values, std::span<const char* const> flag_names,
+                         std::span<bool> flags) {
   // With an error out-parameter the library prints nothing and only reports: 1 found, 0 no
   // entry, -1 no database. Descriptor -1: it is not to look at any terminal for its size.
   int found = 0;
@@ -41,6 +42,8 @@ bool read_terminfo_entry(const char* term, std::span<const char* const> names,
     values[i] = s == nullptr || s == reinterpret_cast<const char*>(-1) ? "" : strip_padding(s);
     if (!plausible(values[i])) values[i].clear();
   }
+  for (std::size_t i = 0; i < flag_names.size() && i < flags.size(); ++i)
+    flags[i] = tigetflag(flag_names[i]) == 1;
   del_curterm(cur_term);
   return true;
 }

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # The dialogue with the sequences of other terminal types' terminfo entries, in tmux: the screen
-# is the same, editing keys arrive in keypad transmit mode where the entry has it, and the
+# is the same (ansi, without a scroll region, redraws its rows instead of scrolling them), editing keys arrive in keypad transmit mode where the entry has it, and the
 # terminal is handed back with the keypad and the other modes as found.
 source "$(dirname "$0")/lib.sh"
 start_pane
 
 keypad() { tm display-message -p -t t 'keypad=#{keypad_cursor_flag}#{keypad_flag}'; }
 
-for term in vt100 vt220 screen tmux-256color st-256color linux rxvt-unicode; do
+for term in vt100 vt220 screen tmux-256color st-256color linux rxvt-unicode ansi; do
   if ! infocmp "$term" >/dev/null 2>&1; then echo "no terminfo entry for $term: left out"; continue; fi
   type_text "clear; TERM=$term $QUELB; echo status-$term=\$?"; keys Enter
   wait_for '^N=\?$' 8 || continue
   # The entry's smkx, or none (vt220, linux): both leave the keys decoded.
-  case $term in vt220|linux) want=keypad=00 ;; rxvt-unicode) want=keypad=01 ;; *) want=keypad=11 ;; esac
+  case $term in vt220|linux|ansi) want=keypad=00 ;; rxvt-unicode) want=keypad=01 ;; *) want=keypad=11 ;; esac
   expect_eq "$term: keypad while running" "$want" "$(keypad)"
   type_text "35"; keys Left Left DC; settle   # Delete under the cursor: 5
   keys Home; type_text "3"; keys End; settle  # overwritten: 3
