@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The dialogue with the sequences of other terminal types' terminfo entries, in tmux: the screen
-# is the same (ansi, without a scroll region, redraws its rows instead of scrolling them), editing keys arrive in keypad transmit mode where the entry has it, and the
-# terminal is handed back with the keypad and the other modes as found.
+# is the same (ansi, without a scroll region, redraws its rows instead of scrolling them),
+# editing keys arrive in keypad transmit mode where the entry has it, and the terminal is
+# handed back with the keypad and the other modes as found.
 source "$(dirname "$0")/lib.sh"
 start_pane
 
