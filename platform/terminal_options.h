@@ -10,7 +10,8 @@ namespace platform {
 // names "UTF-8" or "utf8" (any case). Null or empty values are unset.
 bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
-// Options for the terminal named by the environment (locale, TERM).
+// Options for the terminal named by the environment: the locale, and the capabilities of
+// TERM's entry (looked up here, so once per terminal).
 RenderOptions options_from_environment();
 
 }  // namespace platform

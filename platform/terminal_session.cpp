@@ -91,7 +91,9 @@ struct TerminalSession::Impl {
   void discard_waiting();
   void take_modes();
   void restore();
-  void publish() { publish_restore_bytes(renderer.restore_sequence()); }
+  void publish() {
+    publish_restore_bytes((keypad_set ? keypad_off : "") + renderer.restore_sequence());
+  }
 
   int in_fd;
   int out_fd;
@@ -107,6 +109,11 @@ struct TerminalSession::Impl {
   bool shared = false;
   // This session has handed the terminal back (a later session may hold the record again).
   bool restored = false;
+  // Keypad transmit mode: sent with the modes when the keys are this terminal's; its undoing
+  // then leads the restore bytes.
+  std::string keypad_on;
+  std::string keypad_off;
+  bool keypad_set = false;
 };
 
 void TerminalDisplay::refresh(console::Screen& screen) {
@@ -127,7 +134,9 @@ TerminalSession::Impl::Impl(int in, int out, RenderOptions options)
       out_fd(out),
       sink(out),
       renderer(sink, options, query_size(out)),
-      decoder(options.utf8) {}
+      decoder(options.utf8),
+      keypad_on(options.caps.keypad_on),
+      keypad_off(options.caps.keypad_off) {}
 
 void TerminalSession::Impl::refresh(console::Screen& screen) {
   if (take_resize()) renderer.resize(query_size(out_fd));
@@ -204,6 +213,11 @@ void TerminalSession::Impl::take_modes() {
   }
   // TCSADRAIN, not TCSAFLUSH: keys typed before the start are used, not dropped.
   tcsetattr(out_fd, TCSADRAIN, &screen_modes);
+  if (shared && !keypad_on.empty()) {
+    keypad_set = true;
+    publish();
+    sink.write(keypad_on);
+  }
 }
 
 void TerminalSession::Impl::restore() {

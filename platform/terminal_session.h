@@ -2,7 +2,8 @@
 // The terminal while the program runs: takes its modes, draws the grid on it (renderer.h),
 // reads its keys (key_decoder.h), follows its size, and hands it back (terminal_restore.h).
 //
-// Nothing is written when the session opens; the first refresh draws the whole screen.
+// Nothing is written when the session opens but the keypad's transmit mode, on a terminal that
+// has one; the first refresh draws the whole screen.
 
 #include <memory>
 
