@@ -1,11 +1,13 @@
 // quelb: mean velocity and the Coriolis and Boussinesq coefficients of a measured velocity
 // profile in a trapezoidal channel.
 //
-// The arguments come first: --help, --version and a refused command line end the run before
-// anything else is touched. Start-up then finds where keys and screen come from
-// (platform/console_io.h), sets up the printer channel closed, and runs the program. Every end
-// comes back here through ProgramEnding and runs the exit steps; a failed write to a redirected
-// standard output comes back as OutputFault. The terminal is handed back on every end.
+// A standard stream the program was started without is held first, so that nothing opened
+// later is taken for it. The arguments come next: --help, --version and a refused command
+// line end the run before anything else is touched. Start-up then finds where keys and screen
+// come from (platform/console_io.h), sets up the printer channel closed, and runs the program.
+// Every end comes back here through ProgramEnding and runs the exit steps; a failed write to a
+// redirected standard output comes back as OutputFault. The terminal is handed back on every
+// end.
 
 #include <cstdlib>
 
@@ -42,6 +44,7 @@ int run(console::Console& con, platform::ConsoleIo& io) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::hold_standard_descriptors();
   if (const calc::CommandLine line = calc::parse_arguments({argv + (argc > 0), argv + argc});
       !line.run)
     return platform::answer_command_line(line.out, line.err, line.status);

@@ -1,7 +1,6 @@
 #pragma once
 // Where bytes for standard output go: the real stream in the program, a string in tests.
 
-#include <string>
 #include <string_view>
 
 namespace console {
@@ -14,12 +13,6 @@ class ByteSink {
   virtual void write(std::string_view bytes) = 0;
   // Hands over whatever is held back; called before the program waits for a key and at the end.
   virtual void flush() {}
-};
-
-class StringSink : public ByteSink {
- public:
-  void write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
 };
 
 }  // namespace console

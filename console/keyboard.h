@@ -1,9 +1,7 @@
 #pragma once
 // The keyboard as the services see it: a queue of keys that can be polled, read and emptied.
 
-#include <deque>
 #include <optional>
-#include <string_view>
 
 #include "console/key.h"
 
@@ -19,29 +17,6 @@ class Keyboard {
   virtual bool key_waiting() = 0;
   // Drops every key that is already waiting.
   virtual void discard_waiting() = 0;
-};
-
-// A keyboard fed from a fixed list of keys, for tests. The input ends when the list runs out.
-class ScriptedKeyboard : public Keyboard {
- public:
-  ScriptedKeyboard() = default;
-  void push(Key k) { keys_.push_back(k); }
-  void push_text(std::string_view text) {
-    for (unsigned char c : text)
-      keys_.push_back(Key::character(c));
-  }
-  std::optional<Key> read_key() override {
-    if (keys_.empty()) return std::nullopt;
-    Key k = keys_.front();
-    keys_.pop_front();
-    return k;
-  }
-  bool key_waiting() override { return !keys_.empty(); }
-  void discard_waiting() override { keys_.clear(); }
-  std::size_t size() const { return keys_.size(); }
-
- private:
-  std::deque<Key> keys_;
 };
 
 }  // namespace console

@@ -26,8 +26,6 @@ class LineEditor {
   // the run through break_program, the end of the input through raise_error (62).
   std::string edit_line();
 
-  bool function_keys_shown() const { return function_keys_shown_; }
-
  private:
   // The screen is brought up to date only when no key is waiting, so that keys typed ahead
   // (a paste) are worked off without a terminal update between them.

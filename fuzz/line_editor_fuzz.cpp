@@ -25,6 +25,7 @@
 #include "console/line_editor.h"
 #include "console/screen.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/doubles.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class PacedKeyboard : public console::Keyboard {
   }
 
  private:
-  console::ScriptedKeyboard keys_;
+  quelb_test::ScriptedKeyboard keys_;
   std::deque<bool> pauses_;
 };
 

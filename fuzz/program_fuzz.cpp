@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int fd = input_file(data, size);
   platform::StreamKeyboard keys(fd);
   console::NullDisplay display;
-  console::StringSink out;
+  quelb_test::StringSink out;
   quelb_test::MemoryPrinter printer;
   console::Console con(console::Devices{.keyboard = keys,
                                         .display = display,

@@ -19,6 +19,7 @@
 #include "console/errors.h"
 #include "console/template_format.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/doubles.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check_fields(tmpl, items);
 
-  console::StringSink sink;
+  quelb_test::StringSink sink;
   console::StreamDestination dest(sink);
   console::TemplateEngine engine;
   engine.set(tmpl);

@@ -1,5 +1,7 @@
 #include "platform/stdio.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,11 +15,18 @@ namespace platform {
 
 namespace {
 
-// Writes all of bytes; 0, or the system's error number of the write that failed.
+// Writes all of bytes; 0, or the system's error number of the write that failed. A descriptor
+// left non-blocking by whoever shares it refuses a write while its reader is behind: that is
+// no failure, the write waits until it can go on.
 int write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, -1);
+      continue;
+    }
     if (n < 0) return errno;
     if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -29,6 +38,13 @@ int write_all(int fd, std::string_view bytes) {
 
 bool is_console(int fd) {
   return isatty(fd) == 1;
+}
+
+void hold_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    // The lowest free number is taken, and every lower one is already held.
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_PATH | O_CLOEXEC);
+  }
 }
 
 int answer_command_line(std::string_view out, std::string_view err, int status) {

@@ -12,6 +12,12 @@ namespace platform {
 // Whether a descriptor is the console: a terminal device.
 bool is_console(int fd);
 
+// Holds each of descriptors 0, 1 and 2 that the program was started without, before anything
+// else is opened, so that nothing opened later (the terminal, the printer, the resize pipe)
+// takes a standard stream's number and is read or written as that stream. What holds it can
+// be neither read nor written: the stream fails as the missing one would (EBADF).
+void hold_standard_descriptors();
+
 // Writes the answer to a command line that does not run the program (out to standard output,
 // err to standard error) and returns the exit status to end with: status itself, or that of
 // report_output_fault when standard output fails.
@@ -31,7 +37,8 @@ class FdSink : public console::ByteSink {
 // Standard output when it is not the terminal. Holds bytes back until flush() or a full buffer,
 // so that a whole run through a pipe costs a few system writes. A write that fails loses the
 // run's results, so it ends the run: it throws console::OutputFault with the system's error
-// number (the bytes held back are dropped).
+// number (the bytes held back are dropped). A non-blocking descriptor whose reader is behind
+// has not failed: the write waits for it.
 class BufferedFdSink : public console::ByteSink {
  public:
   explicit BufferedFdSink(int fd) : fd_(fd) {}

@@ -29,6 +29,13 @@ bool StreamKeyboard::fill(bool wait) {
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
+    // A descriptor left non-blocking by whoever shares it has no byte yet: that is no end.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait) return false;
+      pollfd p{fd_, POLLIN, 0};
+      poll(&p, 1, -1);
+      continue;
+    }
     ended_ = true;
     return false;
   }

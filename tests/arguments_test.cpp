@@ -35,6 +35,11 @@ TEST(Arguments, HelpAndVersionAnswerOnStandardOutput) {
   for (const char* named : {"QUELB_PRINTER", "NO87", "TERM", "Exit status", "130", "141"})
     EXPECT_NE(help.find(named), std::string::npos) << named;
   EXPECT_EQ(parse({"-h"}).out, help);
+  // Every line fits an 80-column terminal without wrapping.
+  for (std::size_t begin = 0, end; begin < help.size(); begin = end + 1) {
+    end = help.find('\n', begin);
+    EXPECT_LT(end - begin, 80u) << help.substr(begin, end - begin);
+  }
   EXPECT_EQ(parse({"--version"}).out, std::string("quelb ") + QUELB_VERSION + "\n");
   EXPECT_EQ(parse({"-V"}).out, parse({"--version"}).out);
 }

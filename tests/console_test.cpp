@@ -47,9 +47,9 @@ struct VirtualConsole {
       return con.finish(e);
     }
   }
-  ScriptedKeyboard keys;
+  quelb_test::ScriptedKeyboard keys;
   NullDisplay display;
-  StringSink out;
+  quelb_test::StringSink out;
   NoPrinter printer;
   Console con;
 };

@@ -121,7 +121,7 @@ struct Rig {
   }
 
   Screen screen;
-  ScriptedKeyboard keyboard;
+  quelb_test::ScriptedKeyboard keyboard;
   RecordingDisplay display{keyboard};
   LineEditor editor{screen, keyboard, display};
 };
@@ -443,7 +443,6 @@ TEST(LineEditorScreen, CtrlTShowsAndHidesTheFunctionKeyRowAcrossReads) {
   Rig rig;
   rig.type("ab<^T>|<Enter><^T>|<Enter>");
   EXPECT_EQ(rig.editor.edit_line(), "ab");
-  EXPECT_TRUE(rig.editor.function_keys_shown());
   // Fields of 8 columns: numbers 1-9 at columns 1, 9, ..., 65, and "10" at columns 73-74.
   EXPECT_EQ(rig.screen.row_text(25),
             "1       2       3       4       5       6       7       8       9       10      ");
@@ -451,7 +450,6 @@ TEST(LineEditorScreen, CtrlTShowsAndHidesTheFunctionKeyRowAcrossReads) {
   EXPECT_EQ(rig.display.shots[0].col, 3);
 
   EXPECT_EQ(rig.editor.edit_line(), "");
-  EXPECT_FALSE(rig.editor.function_keys_shown());
   EXPECT_EQ(rig.screen.row_text(25), padded(""));
   EXPECT_EQ(rig.screen.row_text(1), padded("ab"));
   EXPECT_EQ(rig.display.shots[1].col, 3);

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "console/errors.h"
 #include "platform/stdio.h"
@@ -50,6 +52,14 @@ TEST(OutputFault, AFullDeviceEndsTheRunWithTheReasonAndStatus61) {
 
 TEST(OutputFault, AClosedStandardOutputEndsTheRunWithStatus57) {
   const ShellRun run = shell("printf \"3\\n\" | quelb >&-; echo \"status $?\" >&2");
+  EXPECT_EQ(run.out,
+            "quelb: standard output: " + std::string(std::strerror(EBADF)) + "\nstatus 57\n");
+}
+
+// Without standard input and output, what the program opens itself must not take their numbers:
+// the run would read its own output back as keys.
+TEST(OutputFault, NoStandardInputAndOutputEndsTheRunWithStatus57) {
+  const ShellRun run = shell("\"$Q\" <&- >&-; echo \"status $?\" >&2");
   EXPECT_EQ(run.out,
             "quelb: standard output: " + std::string(std::strerror(EBADF)) + "\nstatus 57\n");
 }
@@ -97,6 +107,36 @@ TEST(OutputFault, TheSinkThrowsAtTheFlushThatFailsAndDropsWhatItHeld) {
     EXPECT_THROW(sink.write(std::string(5000, 'x')), console::OutputFault);  // a full buffer
   }
   close(full);
+}
+
+// A pipe left non-blocking by whoever shares it refuses writes while its reader is behind
+// (EAGAIN): the sink waits for the reader, and every byte arrives in order.
+TEST(OutputFault, ASlowReaderOfANonBlockingPipeIsNoFailure) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  fcntl(fds[1], F_SETPIPE_SZ, 4096);
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  std::string sent;
+  for (int k = 0; sent.size() < 256 * 1024; ++k)
+    sent += std::to_string(k) + "\r\n";
+  std::thread writer([&] {
+    platform::BufferedFdSink sink(fds[1]);
+    EXPECT_NO_THROW({
+      for (std::size_t at = 0; at < sent.size(); at += 1000)
+        sink.write(std::string_view(sent).substr(at, 1000));
+      sink.flush();
+    });
+    close(fds[1]);
+  });
+  std::string received;
+  char byte;
+  // One byte at a time: the writer fills the pipe long before it is emptied.
+  while (read(fds[0], &byte, 1) == 1)
+    received += byte;
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(received.size(), sent.size());
+  EXPECT_TRUE(received == sent);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(ScreenStatement, AbandonDropsTheSelectionWithoutALineEnd) {
 }
 
 TEST(StreamStatement, WritesBytesWithCrLfAndAColumnCounterWithoutWrapping) {
-  StringSink sink;
+  quelb_test::StringSink sink;
   StreamDestination dest(sink);
   OutputStatement out(dest);
   out.print_text(std::string(78, 'a'), kMore);
@@ -130,7 +130,7 @@ TEST(StreamStatement, WritesBytesWithCrLfAndAColumnCounterWithoutWrapping) {
 }
 
 TEST(StreamStatement, AnEmptyTextAfterAnOverlongLineGetsNoLineEndOfItsOwn) {
-  StringSink sink;
+  quelb_test::StringSink sink;
   StreamDestination dest(sink);
   OutputStatement out(dest);
   out.print_text(std::string(85, 'a'), kMore);

@@ -65,9 +65,9 @@ TEST_F(PrinterChannelTest, ACopyTheDeviceDidNotTakeRaisesItsErrorOnClosing) {
 // The whole end of a run whose copy the spooler refuses when the channel closes: the report
 // follows the normal end, the exit steps run once more, and the run ends with the error.
 TEST(PrinterAtTheEnd, ACopyRefusedOnClosingEndsTheRunWithItsReport) {
-  console::ScriptedKeyboard keys;
+  quelb_test::ScriptedKeyboard keys;
   console::NullDisplay display;
-  console::StringSink out;
+  quelb_test::StringSink out;
   FakePrinter printer;
   printer.finish_error = console::kErrDeviceIoError;
   console::Console con(console::Devices{.keyboard = keys,

@@ -3,10 +3,12 @@
 
 #include "platform/stream_keyboard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,6 +141,29 @@ TEST(StreamKeyboard, DiscardDropsTheBytesThatHaveArrived) {
   p.close_writer();
   EXPECT_EQ(keys.read_key(), console::Key::character('6'));
   EXPECT_FALSE(keys.read_key().has_value());
+}
+
+// A pipe left non-blocking by whoever shares it has no byte while its writer is behind (EAGAIN):
+// that is no end of the input, the keys come as they are written.
+TEST(StreamKeyboard, AWriterBehindOnANonBlockingPipeIsNoEndOfInput) {
+  Pipe p;
+  fcntl(p.reader(), F_SETFL, fcntl(p.reader(), F_GETFL) | O_NONBLOCK);
+  std::string sent;
+  for (int k = 0; sent.size() < 20000; ++k)
+    sent += std::to_string(k) + "\r";
+  std::thread writer([&] {
+    // One byte at a time: the reader empties the pipe long before the input ends.
+    for (const char c : sent)
+      p.write_all(std::string(1, c));
+    p.close_writer();
+  });
+  StreamKeyboard keys(p.reader());
+  std::string got;
+  while (const std::optional<console::Key> k = keys.read_key())
+    got += code_of(*k);
+  writer.join();
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/byte_sink.h"
 #include "console/destination.h"
 #include "console/display.h"
 #include "console/key.h"
@@ -18,6 +20,36 @@
 #include "console/screen.h"
 
 namespace quelb_test {
+
+// A keyboard fed from a fixed list of keys. The input ends when the list runs out.
+class ScriptedKeyboard : public console::Keyboard {
+ public:
+  ScriptedKeyboard() = default;
+  void push(console::Key k) { keys_.push_back(k); }
+  void push_text(std::string_view text) {
+    for (unsigned char c : text)
+      keys_.push_back(console::Key::character(c));
+  }
+  std::optional<console::Key> read_key() override {
+    if (keys_.empty()) return std::nullopt;
+    console::Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  bool key_waiting() override { return !keys_.empty(); }
+  void discard_waiting() override { keys_.clear(); }
+  std::size_t size() const { return keys_.size(); }
+
+ private:
+  std::deque<console::Key> keys_;
+};
+
+// Standard output kept in a string.
+class StringSink : public console::ByteSink {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
 
 // An in-memory printer: keeps the bytes it accepted and counts the calls, and can refuse to
 // open, fail at the k-th write (1-based) or refuse the finished copy with a given error.
@@ -87,7 +119,7 @@ class RecordingDisplay : public console::Display {
     int col;
   };
 
-  explicit RecordingDisplay(console::ScriptedKeyboard& keyboard) : keyboard_(keyboard) {}
+  explicit RecordingDisplay(ScriptedKeyboard& keyboard) : keyboard_(keyboard) {}
 
   void refresh(console::Screen& screen) override {
     shots.push_back({screen.cursor_shape(), screen.cursor_row(), screen.cursor_col()});
@@ -107,12 +139,12 @@ class RecordingDisplay : public console::Display {
   int scrolls = 0;
 
  private:
-  console::ScriptedKeyboard& keyboard_;
+  ScriptedKeyboard& keyboard_;
   std::deque<std::vector<console::Key>> batches_;
 };
 
 // Keys typed one at a time, each once the screen has been drawn: no key is ever waiting.
-class KeyByKeyKeyboard : public console::ScriptedKeyboard {
+class KeyByKeyKeyboard : public ScriptedKeyboard {
  public:
   bool key_waiting() override { return false; }
 };

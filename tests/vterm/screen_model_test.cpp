@@ -83,7 +83,7 @@ class VtermCheckedDisplay : public console::Display {
   }
 
   platform::TerminalSize size_;
-  console::StringSink sink_;
+  quelb_test::StringSink sink_;
   platform::Renderer renderer_;
   VtermScreen vt_;
 };
@@ -114,7 +114,7 @@ DialogueRun run_dialogue(platform::TerminalSize size, const std::vector<console:
   for (const console::Key& k : keys)
     keyboard.push(k);
   VtermCheckedDisplay display(size);
-  console::StringSink out;
+  quelb_test::StringSink out;
   quelb_test::MemoryPrinter printer;
   console::Console con(console::Devices{.keyboard = keyboard,
                                         .display = display,
