@@ -59,7 +59,7 @@ TEST(OutputFault, AClosedStandardOutputEndsTheRunWithStatus57) {
 // Without standard input and output, what the program opens itself must not take their numbers:
 // the run would read its own output back as keys.
 TEST(OutputFault, NoStandardInputAndOutputEndsTheRunWithStatus57) {
-  const ShellRun run = shell("\"$Q\" <&- >&-; echo \"status $?\" >&2");
+  const ShellRun run = shell("quelb <&- >&-; echo \"status $?\" >&2");
   EXPECT_EQ(run.out,
             "quelb: standard output: " + std::string(std::strerror(EBADF)) + "\nstatus 57\n");
 }
