@@ -14,19 +14,22 @@ ConsoleIo::ConsoleIo()
       stdout_redirected_(!is_console(1)),
       terminal_text_(
           1, locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) {
-  if (!cursor_addressable(std::getenv("TERM"))) {
+  const int keys = stdin_redirected_ ? -1 : 0;
+  int screen = 1;
+  if (stdout_redirected_) {
+    const char* name = stdin_redirected_ ? "/dev/tty" : ttyname(0);
+    opened_fd_ = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    screen = opened_fd_ >= 0 ? opened_fd_ : keys;
+  }
+  if (screen < 0) return;  // no terminal: its type is not even looked up
+  const RenderOptions options = options_from_environment();
+  if (!options.caps.addressable) {
+    if (opened_fd_ >= 0) ::close(opened_fd_);
+    opened_fd_ = -1;
     open_line_mode();
     return;
   }
-  const int keys = stdin_redirected_ ? -1 : 0;
-  if (!stdout_redirected_) {
-    terminal_ = TerminalSession::open(keys, 1);
-    return;
-  }
-  const char* name = stdin_redirected_ ? "/dev/tty" : ttyname(0);
-  opened_fd_ = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-  const int screen = opened_fd_ >= 0 ? opened_fd_ : keys;
-  if (screen >= 0) terminal_ = TerminalSession::open(keys, screen);
+  terminal_ = TerminalSession::open(keys, screen, options);
 }
 
 void ConsoleIo::open_line_mode() {

@@ -1,35 +1,44 @@
 #pragma once
 // The grid drawn on a terminal: pure, from the grid to bytes for a sink, with no descriptor.
 //
-// The program owns rows 1-25 from the top-left corner. Everything it writes to the terminal is
-// one of the sequences below or the glyph of a cell (code page 437 as UTF-8, or a printable
-// ASCII stand-in when the locale is not UTF-8); a cell's byte is never sent as it is.
+// Rows 1-25 of the grid are drawn from the top-left corner. On a terminal of fewer than 25 rows
+// the terminal shows a window on them that always holds the cursor's row: consecutive rows of
+// the output area, starting at row 1 and moving down only when the cursor goes below them
+// (so that after a scroll of the output area they end at the cursor's row), with row 25 on the
+// terminal's last row while it shows something (the function-key row). A resize starts the
+// window again from row 1. Columns beyond the terminal's width are cut off, and so is the last
+// column of a terminal that wraps as soon as it is written (wraps_at_last_column).
 //
-//   ESC [ m            normal attributes: the terminal's own colours stand for attribute 7
-//   ESC [ ? 7 l        autowrap off while the program runs: the grid wraps by itself
-//   ESC [ ? 7 h        autowrap back on, at the end
-//   ESC [ 1 ; n r      scroll region rows 1-n (n = 24, or fewer on a smaller terminal), so that
+// Everything written to the terminal is one of the sequences below, in the forms the terminal's
+// capabilities give (terminal_capabilities.h; the built-in xterm forms are shown), or the glyph
+// of a cell (code page 437 as UTF-8, or a printable ASCII stand-in when the locale is not
+// UTF-8); a cell's byte is never sent as it is. A sequence the terminal has none of is not sent.
+//
+//   ESC [ m            sgr0: normal attributes: the terminal's own colours stand for attribute 7
+//   ESC [ ? 7 l        rmam: autowrap off while the program runs: the grid wraps by itself
+//   ESC [ ? 7 h        smam: autowrap back on, at the end
+//   ESC [ 1 ; n r      csr: scroll region rows 1-n (n = 24, or the rows of the window), so that
 //                      row 25 stays put when the output area scrolls; homes the cursor
-//   ESC [ r            scroll region back to the whole screen, at the end
-//   ESC [ H            cursor to row 1, column 1
-//   ESC [ 2 J          erase the whole screen (a full repaint starts with it)
-//   ESC [ r H          cursor to row r, column 1
-//   ESC [ r ; c H      cursor to row r, column c
-//   ESC [ n A / B      cursor up / down n rows (the n is left out when it is 1)
-//   ESC [ n C / D      cursor right / left n columns (likewise)
-//   ESC [ n G          cursor to column n
-//   ESC [ K            erase from the cursor to the end of the line (to blanks of the normal
-//                      attributes), where that is shorter than writing the blanks
+//   ESC [ r            the scroll region back to the whole screen, at the end (csr over all
+//                      rows where that is not the ECMA-48 form)
+//   ESC [ H ESC [ 2 J  clear: home and erase the whole screen (a full repaint starts with it)
+//   ESC [ H            home: cursor to row 1, column 1
+//   ESC [ r ; c H      cup: cursor to row r, column c; where cup is ECMA-48's, ESC [ r H for
+//                      column 1
+//   ESC [ A, ESC [ n A cuu1, cuu: cursor up one or n rows; likewise cud (down, n rows),
+//   ESC [ C, ESC [ n C cuf1, cuf (right), and cub1 (BS), cub (left)
+//   ESC [ n G          hpa: cursor to column n
+//   ESC [ K            el: erase from the cursor to the end of the line (to blanks of the
+//                      normal attributes), where that is shorter than writing the blanks
 //   CR                 cursor to column 1
 //   LF                 cursor down one row; at the bottom of the scroll region the region
 //                      scrolls up one row: the output area's scroll, never a repaint
-//   BS                 cursor left one column
-//   BEL                the console bell
-//   ESC [ ? 25 l       hide the cursor (while output is written)
-//   ESC [ ? 25 h       show the cursor (while a key is awaited, and at the end)
-//   ESC [ 3 SP q       blinking underline cursor: overwrite mode
-//   ESC [ 1 SP q       blinking block cursor: insert mode (no terminal draws a half block)
-//   ESC [ 0 SP q       the terminal's own cursor shape, at the end
+//   BEL                bel: the console bell
+//   ESC [ ? 25 l       civis: hide the cursor (while output is written)
+//   ESC [ ? 25 h       cnorm: show the cursor (while a key is awaited, and at the end)
+//   ESC [ 3 SP q       blinking underline cursor (Ss 3): overwrite mode
+//   ESC [ 1 SP q       blinking block cursor (Ss 1): insert mode (no terminal draws a half block)
+//   ESC [ 0 SP q       Se: the terminal's own cursor shape, at the end
 //   On the Linux console, which has its own cursor sizes instead of the three above:
 //   ESC [ ? 2 c        underline;   ESC [ ? 4 c  lower half block;   ESC [ ? 0 c  default
 //
@@ -43,6 +52,7 @@
 
 #include "console/byte_sink.h"
 #include "console/screen.h"
+#include "platform/terminal_capabilities.h"
 
 namespace platform {
 
@@ -53,14 +63,9 @@ struct TerminalSize {
   int cols = console::Screen::kCols;
 };
 
-enum class CursorStyle : std::uint8_t {
-  kDecscusr,      // xterm and those that follow it: ESC [ n SP q
-  kLinuxConsole,  // ESC [ ? n c
-};
-
 struct RenderOptions {
   bool utf8 = true;
-  CursorStyle cursor_style = CursorStyle::kDecscusr;
+  TerminalCapabilities caps;
 };
 
 // Brings a terminal up to date with the grid. It keeps what the terminal shows and rewrites
@@ -80,7 +85,7 @@ class Renderer {
   // has one (cp437_charset.h), instead of the ASCII stand-in. Kept, not copied.
   void use_charset(const Cp437Charset* charset) { charset_ = charset; }
   // The cursor shape to hand back at the end, as the terminal reported it at start (0-6, as
-  // ESC [ n SP q takes it); 0, the terminal's own default, until then.
+  // ESC [ n SP q takes it), in place of the entry's reset string; until then that string.
   void set_reset_cursor_shape(int shape) {
     if (shape >= 0 && shape <= 6) reset_shape_ = shape;
   }
@@ -98,30 +103,51 @@ class Renderer {
   using Cells = std::array<console::Cell, console::Screen::kRows * console::Screen::kCols>;
 
   std::string draw(const console::Screen& screen, int scrolls, int beeps);
-  void scroll(std::string& out, int scrolls);
-  // Writes the cells of `row` from column `from` to `to` that differ from what is shown.
-  void draw_cells(std::string& out, const console::Screen& screen, int row, int from, int to);
-  // The first column, among the blanks that end `row` in the grid, where the terminal shows
-  // something other than a blank; past the last visible column when there is none.
-  int blank_tail(const console::Screen& screen, int row);
-  void write_cell(std::string& out, int row, int col, console::Cell cell);
+  // Places the window for this grid; returns how many rows its contents moved up on the
+  // terminal since the last refresh (the grid's scrolls and the window's own moves).
+  int place_window(const console::Screen& screen, int scrolls);
+  void set_region(std::string& out);
+  void scroll(std::string& out, int rows);
+  // Writes the cells of grid row `row`, shown on terminal row `at`, from column `from` to `to`
+  // that differ from what the terminal shows.
+  void draw_cells(std::string& out, const console::Screen& screen, int at, int row, int from,
+                  int to);
+  // The first column, among the blanks that end the row, where the terminal shows something
+  // other than a blank; past the last visible column when there is none.
+  int blank_tail(const console::Screen& screen, int at, int row);
+  void write_cell(std::string& out, int at, int col, console::Cell cell);
   void append_glyph(std::string& out, std::uint8_t code) const;
   void show_cursor(std::string& out, const console::Screen& screen);
-  // The shortest bytes that take the cursor from where it is to (row, col).
+  // The shortest bytes that take the cursor from where it is to terminal row `row`, `col`.
   std::string move(int row, int col) const;
+  std::string position(int row, int col) const;
+  // Terminal rows and columns: what the terminal shows, by its own rows.
   console::Cell& shown(int row, int col) {
     return shown_[(row - 1) * console::Screen::kCols + col - 1];
   }
+  // The grid row shown on terminal row `at`, and the terminal row of grid row `row` (the
+  // cursor's, which the window always holds).
+  int grid_row(int at) const;
+  int terminal_row(int row) const;
   int visible_rows() const;
   int visible_cols() const;
-  // Last row of the scroll region; 0 when the terminal is too small to have one.
+  // Last row of the scroll region (the window's rows); 0 when there is none.
   int region_bottom() const;
 
   console::ByteSink& out_;
   RenderOptions options_;
   const Cp437Charset* charset_ = nullptr;
-  int reset_shape_ = 0;
+  int reset_shape_ = -1;
+  // The terminal's cup and csr are ECMA-48's, whose left-out parameters mean 1 and all rows.
+  bool ecma_cup_;
+  bool ecma_csr_;
   TerminalSize size_;
+  // The window: the grid row on terminal row 1 and how many output rows it shows (one fewer
+  // than the terminal's while its last row shows row 25). The scroll region set on the
+  // terminal: its last row, 0 for none.
+  int top_ = 1;
+  int window_rows_ = console::Screen::kOutputRows;
+  int region_ = 0;
   console::Screen last_;
   Cells shown_{};
   bool full_ = true;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 namespace platform {
 
@@ -21,17 +20,10 @@ bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) 
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
-bool cursor_addressable(const char* term) {
-  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-}
-
 RenderOptions options_from_environment() {
   RenderOptions o;
   o.utf8 = locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  const char* term = std::getenv("TERM");
-  if (term != nullptr && std::string_view(term).starts_with("linux")) {
-    o.cursor_style = CursorStyle::kLinuxConsole;
-  }
+  o.caps = capabilities_for(std::getenv("TERM"));
   return o;
 }
 

@@ -10,11 +10,8 @@ namespace platform {
 // names "UTF-8" or "utf8" (any case). Null or empty values are unset.
 bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
-// Whether the terminal named by TERM can have its cursor moved, and so be drawn on: not when
-// TERM is unset, empty or "dumb". Such a terminal is written a line at a time instead.
-bool cursor_addressable(const char* term);
-
-// Options for the terminal named by the environment (locale, TERM).
+// Options for the terminal named by the environment: the locale, and the capabilities of
+// TERM's entry (looked up here, so once per terminal).
 RenderOptions options_from_environment();
 
 }  // namespace platform

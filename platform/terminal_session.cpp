@@ -50,12 +50,6 @@ bool linux_console() {
   return term_starts_with("linux");
 }
 
-// Terminals with xterm's cursor shapes that are known to take the query for the shape in
-// effect (or to ignore it); another terminal may show the query's text.
-bool asks_cursor_shape() {
-  return term_starts_with("xterm") || term_starts_with("rxvt-unicode");
-}
-
 bool same_device(int a, int b) {
   struct stat sa {
   }, sb{};
@@ -126,10 +120,11 @@ struct TerminalSession::Impl {
   void settle_replies();
   void take_modes();
   void restore();
-  // What hands the terminal back, made now, outside any signal handler: the key form undone,
-  // then the renderer's modes.
+  // What hands the terminal back, made now, outside any signal handler: the keypad's transmit
+  // mode and the key form undone, then the renderer's modes.
   void publish() {
-    std::string bytes(queries.undo());
+    std::string bytes = keypad_set ? keypad_off : "";
+    bytes += queries.undo();
     bytes += renderer.restore_sequence();
     publish_restore_bytes(bytes);
   }
@@ -151,6 +146,11 @@ struct TerminalSession::Impl {
   bool shared = false;
   // This session has handed the terminal back (a later session may hold the record again).
   bool restored = false;
+  // Keypad transmit mode: sent with the modes when the keys are this terminal's; its undoing
+  // then leads the restore bytes.
+  std::string keypad_on;
+  std::string keypad_off;
+  bool keypad_set = false;
 };
 
 void TerminalDisplay::refresh(console::Screen& screen) {
@@ -171,7 +171,9 @@ TerminalSession::Impl::Impl(int in, int out, RenderOptions options)
       out_fd(out),
       sink(out),
       renderer(sink, options, query_size(out)),
-      decoder(options.utf8) {}
+      decoder(options.utf8),
+      keypad_on(options.caps.keypad_on),
+      keypad_off(options.caps.keypad_off) {}
 
 void TerminalSession::Impl::refresh(console::Screen& screen) {
   note_signals(false);
@@ -285,6 +287,12 @@ void TerminalSession::Impl::take_modes() {
   }
   // TCSADRAIN, not TCSAFLUSH: keys typed before the start are used, not dropped.
   tcsetattr(out_fd, TCSADRAIN, &screen_modes);
+  if (shared && !keypad_on.empty()) {
+    keypad_set = true;
+    decoder.set_application_keypad(true);
+    publish();
+    sink.write(keypad_on);
+  }
 }
 
 void TerminalSession::Impl::settle_replies() {
@@ -311,6 +319,11 @@ void TerminalSession::Impl::restore() {
 }
 
 std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
+  return open(in_fd, out_fd, options_from_environment());
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd,
+                                                       const RenderOptions& options) {
   if (out_fd < 0 || isatty(out_fd) != 1) return nullptr;
   termios out_modes{};
   if (tcgetattr(out_fd, &out_modes) != 0) return nullptr;
@@ -319,7 +332,6 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
   const bool in_tty = keys_here && isatty(in_fd) == 1 && tcgetattr(in_fd, &in_modes) == 0;
   const bool shared = in_tty && same_device(in_fd, out_fd);
 
-  const RenderOptions options = options_from_environment();
   auto impl = std::make_unique<Impl>(in_fd, out_fd, options);
   if (!options.utf8) {
     // The locale's character set as the C library names it; made once, for this terminal.
@@ -330,7 +342,9 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
   }
   // The terminal is asked for its key forms only where its replies come back to this
   // program: keys and screen are one device.
-  impl->queries = TerminalQueries(shared && !linux_console(), asks_cursor_shape());
+  // The cursor shape is asked where the entry has no reset of its own, only xterm's generic one.
+  impl->queries =
+      TerminalQueries(shared && !linux_console(), options.caps.default_cursor == "\x1b[0 q");
   // Its keypad Enter sends LF in every keypad mode: without a key form, LF accepts as well.
   impl->decoder.set_line_feed_is_enter(term_starts_with("alacritty"));
   impl->found[0] = {out_fd, out_modes};

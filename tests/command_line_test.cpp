@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_start.h"
+
 namespace {
 
 struct Answer {
@@ -22,11 +24,9 @@ struct Answer {
 
 // Runs the program with args, standard input a pipe that stays open (a dialogue would wait on
 // it for ever), standard output and standard error on pipes, in a session of its own.
-Answer run_with(std::vector<const char*> args) {
+Answer run_with(const std::vector<std::string>& args) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
-  args.insert(args.begin(), "quelb");
-  args.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -35,8 +35,7 @@ Answer run_with(std::vector<const char*> args) {
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
       close(fd);
-    execv(QUELB_BINARY, const_cast<char* const*>(args.data()));
-    _exit(127);
+    quelb_test::exec_program(args);
   }
   close(in[0]);
   close(out[1]);
@@ -92,7 +91,7 @@ TEST(CommandLine, HelpAndVersionEndWithStatus0) {
 }
 
 TEST(CommandLine, AnythingElseIsRefusedWithStatus2AndNoDialogue) {
-  const std::vector<std::vector<const char*>> refused = {
+  const std::vector<std::vector<std::string>> refused = {
       {"--x"}, {"-x"}, {"file.txt"}, {"--help", "extra"}};
   for (const auto& args : refused) {
     SCOPED_TRACE(args[0]);

@@ -73,7 +73,39 @@ TEST(Cp437, AsciiStandInsArePrintable) {
 // The character sets of non-UTF-8 locales, as nl_langinfo(CODESET) names them.
 constexpr const char* kSets[] = {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "ANSI_X3.4-1968"};
 
+// Built for another CPU, the tests run on that CPU's C library, whose conversion modules come
+// in a package of their own, found through GCONV_PATH. Without them only plain ASCII and the
+// Unicode forms can be opened, and the sets' own characters cannot be tested; on this
+// machine's own CPU they are always there.
+std::string conversions_missing() {
+#ifdef QUELB_EMULATOR
+  if (!Cp437Charset("ISO-8859-1").known())
+    return "iconv cannot open ISO-8859-1 for the target CPU: its C library's conversion "
+           "modules (Debian's libc6 of that architecture, gconv/) are not on GCONV_PATH";
+#endif
+  return "";
+}
+
+#define SKIP_WITHOUT_CONVERSIONS()                                           \
+  if (const std::string missing = conversions_missing(); !missing.empty()) { \
+    GTEST_SKIP() << missing;                                                 \
+  }
+
+TEST(Cp437Charset, AnUnknownSetIsTheStandInsAndNoTypedCharacter) {
+  const Cp437Charset unknown("no such character set");
+  EXPECT_FALSE(unknown.known());
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(unknown.glyph(static_cast<std::uint8_t>(code)),
+              std::string(1, ascii_stand_in(static_cast<std::uint8_t>(code))));
+  }
+  EXPECT_EQ(unknown.glyph(130), "e");
+  for (int byte = 128; byte < 256; ++byte)
+    EXPECT_EQ(unknown.typed(static_cast<std::uint8_t>(byte)), std::nullopt) << byte;
+}
+
 TEST(Cp437Charset, NoGlyphEverSendsAControlByte) {
+  SKIP_WITHOUT_CONVERSIONS();
   for (const char* set : kSets) {
     SCOPED_TRACE(set);
     const Cp437Charset charset(set);
@@ -97,6 +129,7 @@ TEST(Cp437Charset, NoGlyphEverSendsAControlByte) {
 }
 
 TEST(Cp437Charset, GlyphsAreTheSetsOwnCharactersWhereItHasThem) {
+  SKIP_WITHOUT_CONVERSIONS();
   struct Case {
     const char* set;
     std::uint8_t code;
@@ -128,6 +161,7 @@ TEST(Cp437Charset, GlyphsAreTheSetsOwnCharactersWhereItHasThem) {
 }
 
 TEST(Cp437Charset, TypedBytesBecomeCodePageCodes) {
+  SKIP_WITHOUT_CONVERSIONS();
   struct Case {
     const char* set;
     std::uint8_t byte;
@@ -153,6 +187,7 @@ TEST(Cp437Charset, TypedBytesBecomeCodePageCodes) {
 }
 
 TEST(Cp437Charset, KeyDecoderReadsTheLocalesSet) {
+  SKIP_WITHOUT_CONVERSIONS();
   using console::Key;
   using console::KeyName;
   const Key unmappable = Key::special(KeyName::kUnmappable);

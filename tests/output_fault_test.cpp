@@ -16,6 +16,7 @@
 
 #include "console/errors.h"
 #include "platform/stdio.h"
+#include "tests/support/program_start.h"
 
 namespace {
 
@@ -23,11 +24,13 @@ struct ShellRun {
   std::string out;  // what the command line wrote on its standard output and error
 };
 
-// Runs a bash command line with $Q the program, in a session of its own (no terminal to draw
-// on), under a generous time-out: a run that never ends shows as status 124.
+// Runs a bash command line in which the command quelb runs the program, in a session of its
+// own (no terminal to draw on), under a generous time-out: a run that never ends shows as
+// status 124.
 ShellRun shell(const std::string& script) {
-  const std::string command =
-      "Q='" QUELB_BINARY "' timeout 120 setsid -w bash -c '" + script + "' 2>&1 </dev/null";
+  const std::string program = "quelb() { " + quelb_test::program_shell_command() + " \"$@\"; }\n";
+  const std::string command = "timeout 120 setsid -w bash -c " +
+                              quelb_test::shell_quoted(program + script) + " 2>&1 </dev/null";
   ShellRun run;
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return run;
@@ -42,13 +45,13 @@ ShellRun shell(const std::string& script) {
 TEST(OutputFault, AFullDeviceEndsTheRunWithTheReasonAndStatus61) {
   const ShellRun run =
       shell("printf \"" + std::string("3\\n1\\n2\\n1\\n1\\n1.5\\n2\\n0\\n.5\\n1\\nN\\n") +
-            "\" | \"$Q\" > /dev/full; echo \"status $?\"");
+            "\" | quelb > /dev/full; echo \"status $?\"");
   EXPECT_EQ(run.out,
             "quelb: standard output: " + std::string(std::strerror(ENOSPC)) + "\nstatus 61\n");
 }
 
 TEST(OutputFault, AClosedStandardOutputEndsTheRunWithStatus57) {
-  const ShellRun run = shell("printf \"3\\n\" | \"$Q\" >&-; echo \"status $?\" >&2");
+  const ShellRun run = shell("printf \"3\\n\" | quelb >&-; echo \"status $?\" >&2");
   EXPECT_EQ(run.out,
             "quelb: standard output: " + std::string(std::strerror(EBADF)) + "\nstatus 57\n");
 }
@@ -56,7 +59,7 @@ TEST(OutputFault, AClosedStandardOutputEndsTheRunWithStatus57) {
 // Without standard input and output, what the program opens itself must not take their numbers:
 // the run would read its own output back as keys.
 TEST(OutputFault, NoStandardInputAndOutputEndsTheRunWithStatus57) {
-  const ShellRun run = shell("\"$Q\" <&- >&-; echo \"status $?\" >&2");
+  const ShellRun run = shell("quelb <&- >&-; echo \"status $?\" >&2");
   EXPECT_EQ(run.out,
             "quelb: standard output: " + std::string(std::strerror(EBADF)) + "\nstatus 57\n");
 }
@@ -64,12 +67,12 @@ TEST(OutputFault, NoStandardInputAndOutputEndsTheRunWithStatus57) {
 TEST(OutputFault, TheReaderGoneEndsTheRunQuietlyWith141) {
   // Every answer is refused, so without the fault the run would never end.
   const ShellRun run =
-      shell("yes x | \"$Q\" | head -c 100 > /dev/null; echo \"status ${PIPESTATUS[1]}\"");
+      shell("yes x | quelb | head -c 100 > /dev/null; echo \"status ${PIPESTATUS[1]}\"");
   EXPECT_EQ(run.out, "status 141\n");
 }
 
 TEST(OutputFault, HelpOnAFullDeviceFailsTheSameWay) {
-  EXPECT_EQ(shell("\"$Q\" --help > /dev/full; echo \"status $?\"").out,
+  EXPECT_EQ(shell("quelb --help > /dev/full; echo \"status $?\"").out,
             "quelb: standard output: " + std::string(std::strerror(ENOSPC)) + "\nstatus 61\n");
 }
 

@@ -106,6 +106,13 @@ class CupsPrinting : public ::testing::Test {
     if (const std::string missing = PrivateScheduler::missing(); !missing.empty()) {
       GTEST_SKIP() << "no CUPS scheduler to test with: " << missing;
     }
+    // The scheduler is the build machine's own; the library is loaded by the program, and
+    // below by this test, on the CPU it was built for (under an emulator for another CPU, that
+    // CPU's libcups.so.2 must be installed).
+    if (platform::cups_library() == nullptr) {
+      GTEST_SKIP() << "the CUPS library libcups.so.2 cannot be loaded for this CPU (Debian: "
+                      "libcups2 of its architecture)";
+    }
     ASSERT_EQ(scheduler_.start(), "");
     ASSERT_EQ(scheduler_.add_queue("A"), "");
     ASSERT_EQ(scheduler_.add_queue("B"), "");

@@ -105,21 +105,30 @@ TEST(PrinterFault, ASpoolerLeavingMidLineEndsWithDeviceIoError) {
   }
 }
 
+// The number /proc gives for write(): under an emulator the started process is the emulator,
+// which makes the program's calls as its own on the build machine's CPU (QUELB_HOST_SYS_WRITE,
+// when the build knows that CPU's number).
+#if !defined(QUELB_EMULATOR)
+constexpr long kWriteCall = SYS_write;
+#elif defined(QUELB_HOST_SYS_WRITE)
+constexpr long kWriteCall = QUELB_HOST_SYS_WRITE;
+#else
+constexpr long kWriteCall = -1;
+#endif
+
 // Whether a process is inside write(), from /proc.
 bool blocked_in_write(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   in >> number;
-  return number == SYS_write;
+  return number == kWriteCall;
 }
 
 // A printer on a line that hangs up: the line is stopped before the program opens it, so the
 // first byte waits; the master side then closes, and the waiting write fails with EIO, which a
 // terminal line reports as a Device fault.
 TEST(PrinterFault, ALineHangingUpUnderAWaitingByteEndsWithDeviceFault) {
-#ifdef QUELB_EMULATOR
-  GTEST_SKIP() << "under an emulator /proc shows the host's system calls, not the program's";
-#endif
+  if (kWriteCall < 0) GTEST_SKIP() << "the emulator's number for write() is not known here";
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);

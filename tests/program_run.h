@@ -13,9 +13,10 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "tests/support/program_start.h"
 
 namespace quelb_test {
 
@@ -68,25 +69,7 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
       setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset)
       unsetenv(name.c_str());
-#ifdef QUELB_EMULATOR
-    // Built for another CPU: the emulator's words, then the program.
-    std::vector<std::string> words;
-    for (std::string_view rest = QUELB_EMULATOR;;) {
-      const std::size_t end = rest.find(',');
-      words.emplace_back(rest.substr(0, end));
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-    words.emplace_back(QUELB_BINARY);
-    std::vector<char*> argv;
-    for (std::string& w : words)
-      argv.push_back(w.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-#else
-    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
-#endif
-    _exit(127);
+    exec_program();
   }
   if (options.started) options.started(pid);
   close(in_pipe[0]);

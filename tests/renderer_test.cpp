@@ -7,232 +7,17 @@
 #include "console/byte_sink.h"
 #include "console/screen.h"
 #include "platform/cp437.h"
-#include "platform/renderer.h"
-
 #include "platform/cp437_charset.h"
-#include "tests/support/screen_text.h"
+#include "platform/renderer.h"
+#include "tests/support/virtual_terminal.h"
 
 namespace platform {
 namespace {
 
+using namespace testing_terminal;
+
 using console::CursorShape;
 using console::Screen;
-
-// Keeps each write apart, to see that a refresh is one write.
-class WriteLog : public console::ByteSink {
- public:
-  void write(std::string_view bytes) override { writes.emplace_back(bytes); }
-  std::string take() {
-    std::string all;
-    for (const std::string& w : writes)
-      all += w;
-    writes.clear();
-    return all;
-  }
-  std::vector<std::string> writes;
-};
-
-// A terminal that understands exactly the sequences the renderer may send and fails the test
-// on anything else: an unknown sequence, a raw control byte, a move off the screen, or a
-// character written at the last column with autowrap on.
-class VirtualTerminal {
- public:
-  VirtualTerminal(int rows, int cols)
-      : rows_(rows),
-        cols_(cols),
-        bottom_(rows),
-        cells_(static_cast<std::size_t>(rows * cols), " ") {}
-
-  void feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      const unsigned char b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x1b) {
-        i = sequence(bytes, i);
-      } else if (b == '\r') {
-        col = 1, ++i;
-      } else if (b == '\n') {
-        line_feed(), ++i;
-      } else if (b == '\b') {
-        EXPECT_GT(col, 1) << "BS at column 1";
-        col = std::max(col - 1, 1), ++i;
-      } else if (b == '\a') {
-        ++bells, ++i;
-      } else if (b < 32 || b == 127) {
-        ADD_FAILURE() << "raw control byte " << int(b);
-        ++i;
-      } else {
-        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        put(std::string(bytes.substr(i, length)));
-        i += length;
-      }
-    }
-  }
-
-  // The glyphs of columns 1 to `width` of a row.
-  std::string row_text(int r, int width) const {
-    std::string s;
-    for (int c = 1; c <= width; ++c)
-      s += at(r, c);
-    return s;
-  }
-
-  int row = 1;
-  int col = 1;
-  bool visible = true;
-  int shape = 0;
-  int bells = 0;
-  bool autowrap = true;
-
- private:
-  std::string& at(int r, int c) {
-    return cells_[static_cast<std::size_t>((r - 1) * cols_ + c - 1)];
-  }
-  const std::string& at(int r, int c) const {
-    return cells_[static_cast<std::size_t>((r - 1) * cols_ + c - 1)];
-  }
-
-  void put(const std::string& glyph) {
-    at(row, col) = glyph;
-    if (col < cols_) {
-      ++col;
-    } else {
-      EXPECT_FALSE(autowrap) << "written at the last column with autowrap on";
-    }
-  }
-
-  void line_feed() {
-    if (row == bottom_) {
-      for (int r = top_; r < bottom_; ++r) {
-        for (int c = 1; c <= cols_; ++c)
-          at(r, c) = at(r + 1, c);
-      }
-      for (int c = 1; c <= cols_; ++c)
-        at(bottom_, c) = " ";
-    } else {
-      EXPECT_LT(row, rows_) << "LF at the bottom of the screen";
-      row = std::min(row + 1, rows_);
-    }
-  }
-
-  void go(int r, int c) {
-    EXPECT_TRUE(r >= 1 && r <= rows_ && c >= 1 && c <= cols_) << "move to " << r << "," << c;
-    row = std::clamp(r, 1, rows_);
-    col = std::clamp(c, 1, cols_);
-  }
-
-  std::size_t sequence(std::string_view bytes, std::size_t i) {
-    if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-      ADD_FAILURE() << "Esc without [";
-      return i + 1;
-    }
-    std::size_t j = i + 2;
-    std::string params;
-    while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3F)
-      params += bytes[j++];
-    if (j >= bytes.size()) {
-      ADD_FAILURE() << "sequence cut off";
-      return j;
-    }
-    const char final = bytes[j];
-    std::vector<int> n;
-    bool has = false;
-    int v = 0;
-    for (char c : params) {
-      if (c >= '0' && c <= '9') v = v * 10 + (c - '0'), has = true;
-      if (c == ';') n.push_back(has ? v : 0), v = 0, has = false;
-    }
-    if (has || !n.empty()) n.push_back(has ? v : 0);
-    auto arg = [&](std::size_t k, int dflt) { return k < n.size() && n[k] != 0 ? n[k] : dflt; };
-    const std::string whole = params + final;
-    if (whole == "?25l") {
-      visible = false;
-    } else if (whole == "?25h") {
-      visible = true;
-    } else if (whole == "?7l") {
-      autowrap = false;
-    } else if (whole == "?7h") {
-      autowrap = true;
-    } else if (final == 'q' && !params.empty() && params.back() == ' ') {
-      shape = arg(0, 0);
-    } else if (final == 'c' && !params.empty() && params[0] == '?') {
-      shape = 100 + std::stoi(params.substr(1));  // the Linux console's sizes
-    } else if (whole == "m" || whole == "2J") {
-      if (final == 'J') std::fill(cells_.begin(), cells_.end(), " ");
-    } else if (final == 'r') {
-      top_ = arg(0, 1);
-      bottom_ = arg(1, rows_);
-      EXPECT_LT(top_, bottom_);
-      EXPECT_LE(bottom_, rows_);
-      row = col = 1;
-    } else if (final == 'H') {
-      go(arg(0, 1), arg(1, 1));
-    } else if (final == 'A') {
-      go(row - arg(0, 1), col);
-    } else if (final == 'B') {
-      // A real terminal stops at the bottom margin: a move that relies on crossing it is wrong.
-      EXPECT_TRUE(row > bottom_ || row + arg(0, 1) <= bottom_) << "ESC[B across the margin";
-      go(row + arg(0, 1), col);
-    } else if (final == 'C') {
-      go(row, col + arg(0, 1));
-    } else if (final == 'D') {
-      go(row, col - arg(0, 1));
-    } else if (final == 'G') {
-      go(row, arg(0, 1));
-    } else if (whole == "K") {
-      for (int c = col; c <= cols_; ++c)
-        at(row, c) = " ";
-    } else {
-      ADD_FAILURE() << "unknown sequence " << whole;
-    }
-    return j + 1;
-  }
-
-  int rows_;
-  int cols_;
-  int top_ = 1;
-  int bottom_;
-  std::vector<std::string> cells_;
-};
-
-std::string glyphs(const Screen& screen, int row, int width, bool utf8) {
-  std::string s;
-  for (int c = 1; c <= width; ++c) {
-    const std::uint8_t code = screen.cell(row, c).code;
-    if (utf8) {
-      append_utf8(s, cp437_to_unicode(code));
-    } else {
-      s += ascii_stand_in(code);
-    }
-  }
-  return s;
-}
-
-// The terminal shows the grid's rows and columns as far as it reaches, blanks beyond them,
-// and, while a key is awaited, the cursor where the grid has it.
-void expect_shows(const VirtualTerminal& vt, const Screen& screen, TerminalSize size,
-                  bool utf8 = true) {
-  const int width = std::min(size.cols, Screen::kCols);
-  for (int r = 1; r <= size.rows; ++r) {
-    SCOPED_TRACE(testing::Message() << "row " << r);
-    const std::string expected = r <= Screen::kRows
-                                     ? glyphs(screen, r, width, utf8)
-                                     : std::string(static_cast<std::size_t>(width), ' ');
-    ASSERT_EQ(vt.row_text(r, width), expected);
-    if (size.cols > Screen::kCols) {
-      ASSERT_EQ(vt.row_text(r, size.cols).substr(expected.size()),
-                std::string(static_cast<std::size_t>(size.cols - width), ' '));
-    }
-  }
-  EXPECT_EQ(vt.visible, screen.cursor_shape() != CursorShape::kHidden);
-  if (vt.visible) {
-    EXPECT_EQ(vt.row, std::min(screen.cursor_row(), size.rows));
-    EXPECT_EQ(vt.col, std::min({screen.cursor_col(), Screen::kCols, size.cols}));
-    // Blinking underline 3 in overwrite mode, blinking block 1 in insert mode.
-    EXPECT_EQ(vt.shape, screen.cursor_shape() == CursorShape::kUnderline ? 3 : 1);
-  }
-}
-
-using quelb_test::put_text;
 
 // The modes and the erase of the first refresh, on a terminal of 25 rows or more.
 constexpr std::string_view kFirstRefresh = "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2J";
@@ -346,7 +131,7 @@ TEST_F(RendererTest, NoCellReachesTheTerminalAsAControlByte) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
     WriteLog sink;
     Screen s;
-    Renderer r(sink, RenderOptions{utf8, CursorStyle::kDecscusr}, TerminalSize{});
+    Renderer r(sink, RenderOptions{utf8, {}}, TerminalSize{});
     for (int code = 0; code < 256; ++code)
       s.put_cell(1 + code / 64, 1 + code % 64, static_cast<std::uint8_t>(code));
     r.refresh(s);
@@ -370,14 +155,14 @@ TEST_F(RendererTest, CodePageGlyphsGoOutAsUtf8OrAsciiStandIns) {
   screen.put_cell(1, 3, 1);
   EXPECT_EQ(refresh(), "\xc3\xa9\xe2\x96\x88\xe2\x98\xba");
 
-  Renderer ascii(log, RenderOptions{false, CursorStyle::kDecscusr}, TerminalSize{});
+  Renderer ascii(log, RenderOptions{false, {}}, TerminalSize{});
   ascii.refresh(screen);
   // The accent dropped, a block as #, the face as o.
   EXPECT_EQ(log.take(), std::string(kFirstRefresh) + "e#o");
 
   // An ISO-8859-1 terminal has e acute as its byte 0xE9; a block and a face it has not.
   const Cp437Charset latin1("ISO-8859-1");
-  Renderer own_set(log, RenderOptions{false, CursorStyle::kDecscusr}, TerminalSize{});
+  Renderer own_set(log, RenderOptions{false, {}}, TerminalSize{});
   own_set.use_charset(&latin1);
   own_set.refresh(screen);
   EXPECT_EQ(log.take(), std::string(kFirstRefresh) + "\xe9#o");
@@ -403,7 +188,10 @@ TEST_F(RendererTest, CursorShapeAndVisibilityAreSentOnlyWhenTheyChange) {
   }
 
   Screen linux_screen;
-  Renderer linux_console(log, RenderOptions{true, CursorStyle::kLinuxConsole}, TerminalSize{});
+  RenderOptions console_options;
+  console_options.caps.underline_cursor = "\x1b[?2c";
+  console_options.caps.block_cursor = "\x1b[?4c";
+  Renderer linux_console(log, console_options, TerminalSize{});
   linux_screen.set_cursor_shape(CursorShape::kHalfBlock);
   linux_console.refresh(linux_screen);
   EXPECT_TRUE(log.take().ends_with("\x1b[?4c\x1b[?25h"));  // the console's lower half block
@@ -456,47 +244,65 @@ TEST_F(RendererTest, RestoreSequenceHandsTheTerminalBackWithTheCursorInPlace) {
 }
 
 // Random grids on terminals of several sizes: after every refresh the terminal shows what the
-// grid holds, as far as it reaches.
+// grid holds through its window, as far as it reaches; with the built-in strings, and with
+// those of a terminal that has no column move, erase, clear or home, and moves one step at a
+// time only.
 TEST(Renderer, KeepsTerminalsOfAnySizeInStepWithTheGrid) {
-  const TerminalSize sizes[] = {{25, 80}, {24, 80}, {30, 100}, {10, 40}, {1, 10}, {2, 81}};
-  for (const TerminalSize size : sizes) {
-    SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols);
-    std::mt19937 rng(static_cast<unsigned>(size.rows * 1000 + size.cols));
-    WriteLog log;
-    Screen screen;
-    Renderer renderer(log, RenderOptions{}, size);
-    VirtualTerminal vt(size.rows, size.cols);
-    for (int step = 0; step < 400; ++step) {
-      switch (rng() % 10) {
-        case 0:
-          screen.line_end();
-          break;
-        case 1:
-          screen.put_cell(1 + rng() % 25, 1 + rng() % 80, static_cast<std::uint8_t>(rng()));
-          break;
-        case 2:
-          screen.set_cursor(1 + rng() % 24, 1 + rng() % 81);
-          break;
-        case 3:
-          screen.set_cursor_shape(static_cast<CursorShape>(rng() % 3));
-          break;
-        case 4:
-          if (rng() % 20 == 0) screen.clear();
-          break;
-        default:
-          for (int n = static_cast<int>(rng() % 30); n > 0; --n)
-            screen.put_char(static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 'a' + rng() % 26));
-      }
-      if (rng() % 3 == 0) {
-        renderer.refresh(screen);
-        ASSERT_LE(log.writes.size(), 1u);
-        const std::string out = log.take();
-        vt.feed(out);
-        ASSERT_NO_FATAL_FAILURE(expect_shows(vt, screen, size))
-            << "step " << step << " " << testing::PrintToString(out);
+  const TerminalSize sizes[] = {{25, 80}, {24, 80}, {30, 100}, {10, 40},
+                                {1, 10},  {2, 81},  {20, 80},  {3, 20}};
+  RenderOptions plain;
+  for (std::string* s :
+       {&plain.caps.column_address, &plain.caps.clear_to_eol, &plain.caps.clear_screen,
+        &plain.caps.cursor_home, &plain.caps.cursor_up_n, &plain.caps.cursor_down_n,
+        &plain.caps.cursor_right_n, &plain.caps.cursor_left_n})
+    s->clear();
+  for (const RenderOptions& options : {RenderOptions{}, plain})
+    for (const TerminalSize size : sizes) {
+      SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols
+                                      << (options.caps.clear_screen.empty() ? " plain" : ""));
+      std::mt19937 rng(static_cast<unsigned>(size.rows * 1000 + size.cols));
+      WriteLog log;
+      Screen screen;
+      Renderer renderer(log, options, size);
+      VirtualTerminal vt(size.rows, size.cols);
+      Window window;
+      for (int step = 0; step < 400; ++step) {
+        switch (rng() % 10) {
+          case 0:
+            screen.line_end();
+            break;
+          case 1:
+            screen.put_cell(1 + rng() % 25, 1 + rng() % 80, static_cast<std::uint8_t>(rng()));
+            break;
+          case 2:
+            screen.set_cursor(1 + rng() % 24, 1 + rng() % 81);
+            break;
+          case 3:
+            screen.set_cursor_shape(static_cast<CursorShape>(rng() % 3));
+            break;
+          case 4:
+            if (rng() % 20 == 0) {
+              screen.clear();
+            } else if (rng() % 4 == 0) {
+              for (int col = 1; col <= Screen::kCols; ++col)  // the function-key row off
+                screen.put_cell(Screen::kRows, col, ' ');
+            }
+            break;
+          default:
+            for (int n = static_cast<int>(rng() % 30); n > 0; --n)
+              screen.put_char(static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 'a' + rng() % 26));
+        }
+        if (rng() % 3 == 0) {
+          renderer.refresh(screen);
+          ASSERT_LE(log.writes.size(), 1u);
+          const std::string out = log.take();
+          vt.feed(out);
+          window.follow(screen, size);
+          ASSERT_NO_FATAL_FAILURE(expect_shows(vt, screen, size, true, window))
+              << "step " << step << " " << testing::PrintToString(out);
+        }
       }
     }
-  }
 }
 
 }  // namespace

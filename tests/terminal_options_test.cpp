@@ -28,13 +28,5 @@ TEST(TerminalOptions, LocaleDecidesUtf8) {
   }
 }
 
-TEST(TerminalOptions, OnlyANamedTerminalOtherThanDumbIsDrawnOn) {
-  EXPECT_FALSE(cursor_addressable(nullptr));
-  EXPECT_FALSE(cursor_addressable(""));
-  EXPECT_FALSE(cursor_addressable("dumb"));
-  EXPECT_TRUE(cursor_addressable("xterm-256color"));
-  EXPECT_TRUE(cursor_addressable("dumb-emacs-ansi"));  // a type of its own, with cursor moves
-}
-
 }  // namespace
 }  // namespace platform

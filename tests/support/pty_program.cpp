@@ -15,6 +15,8 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/support/program_start.h"
+
 namespace quelb_test {
 
 namespace {
@@ -43,8 +45,7 @@ PtyProgram::PtyProgram(const PtyOptions& options) : screen_(options.rows, option
     setenv("HOME", "/nonexistent", 1);
     for (const auto& [name, value] : options.env)
       setenv(name.c_str(), value.c_str(), 1);
-    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
-    _exit(127);
+    exec_program();
   }
   if (pid_ < 0) {
     ADD_FAILURE() << "no pseudo-terminal";

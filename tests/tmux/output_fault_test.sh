@@ -14,8 +14,7 @@ wait_for '^quelb: standard output: No space left on device$'
 # answer, finds no reader.
 run_tagged "set -o pipefail; $QUELB | head -c 10 > /dev/null" gone
 # The dialogue goes to the pipe; the terminal shows the cleared screen in the program's modes.
-for _ in $(seq 1 200); do [ "$(flags)" = "wrap=0 cursor=1 region=0-23" ] && break; sleep 0.05; done
-expect_eq "gone: terminal modes while running" "wrap=0 cursor=1 region=0-23" "$(flags)"
+expect_flags "gone: terminal modes while running" "wrap=0 cursor=1 region=0-23"
 type_text "3"; keys Enter
 expect_restored gone 141
 expect_eq "nothing on standard error when the reader has gone" 0 \

@@ -41,8 +41,9 @@ expect_example_result
 type_text "N"; keys Enter
 wait_for '^status=0$'
 
-# The whole dialogue on terminals of 60x20 and 40x10. The screen shows the program's rows 1 to
-# 20 (or 10), each cut at the terminal's last column, and no more.
+# The whole dialogue on terminals of 60x20 and 40x10. The screen shows a window of the
+# program's rows, each cut at the terminal's last column, that always holds the cursor's row:
+# rows 1 to 20 (or 10) at the start, and at the print question the rows that end with it.
 for size in 60x20 40x10; do
   cols=${size%x*} rows=${size#*x}
   type_text "clear"; keys Enter
@@ -54,14 +55,15 @@ for size in 60x20 40x10; do
   expect_row 7 "$(cut -c1-"$cols" <<<"ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE")"
   expect_row 8 "N=?"
   await "$size: scroll region" "region=0-$((rows - 1))" region
-  # Answers go in blind once their prompt is below the last row: the program reads on. Each
-  # answer is typed once the program has taken the one before and waits for the next key.
+  # Each answer is typed once the program has taken the one before and waits for the next key.
   wait_key_wait
   answer_blind 3 1 2 1 1 1.5 2 0 .5 1
-  # After the scrolls the program's row 2 holds the first question and row 3 its answer.
-  expect_row 2 "$(cut -c1-"$cols" <<<"ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE")"
-  expect_row 3 "N=? 3"
-  [ "$rows" -ge 9 ] && expect_row 9 "Z=? 1"
+  # The window ends at the cursor's row: the program's row 24 holds the print question, row 23
+  # the result line.
+  expect_row "$rows" "DESEJA IMPRIMIR O RESULTADO (S/N)??"
+  expect_row "$((rows - 1))" "        1.58     1.14    1.05"
+  expect_cursor "$size: cursor at the question" "36,$((rows - 1))"
+  [ "$rows" -ge 20 ] && expect_row 1 "H=? 1"
   expect_clean_screen "$size"
   type_text "N"; keys Enter
   wait_for "status-$size=0"   # written over the rest of a row the program left

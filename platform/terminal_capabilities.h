@@ -1,0 +1,66 @@
+#pragma once
+// What the terminal named by TERM can do, from its terminfo entry: the strings the renderer
+// sends for each of its jobs, padding taken out. Parameterised strings stay in terminfo's own
+// language and are filled in by expand_capability (terminfo_strings.h). An empty string means
+// the terminal has no such thing and the renderer does without it.
+//
+// The defaults are the built-in set, xterm's, which a TERM without an entry gets.
+
+#include <string>
+
+namespace platform {
+
+struct TerminalCapabilities {
+  // TERM named an entry in the terminfo database.
+  bool has_entry = false;
+  // The cursor can be put anywhere (cup). False for TERM unset or dumb and for an entry
+  // without cursor addressing; such a terminal still carries the built-in strings.
+  bool addressable = true;
+  // Writing the last column moves the cursor on at once, and a write on the last row scrolls
+  // (am without xenl), and autowrap cannot be turned off: that column is never written.
+  bool wraps_at_last_column = false;
+
+  std::string attributes_off = "\x1b[m";               // sgr0
+  std::string autowrap_off = "\x1b[?7l";               // rmam
+  std::string autowrap_on = "\x1b[?7h";                // smam
+  std::string scroll_region = "\x1b[%i%p1%d;%p2%dr";   // csr: top, bottom from 0
+  std::string clear_screen = "\x1b[H\x1b[2J";          // clear: erases and homes the cursor
+  std::string clear_to_eol = "\x1b[K";                 // el
+  std::string cursor_address = "\x1b[%i%p1%d;%p2%dH";  // cup: row, column from 0
+  std::string cursor_home = "\x1b[H";                  // home
+  std::string column_address = "\x1b[%i%p1%dG";        // hpa: column from 0
+  std::string cursor_up = "\x1b[A";                    // cuu1
+  std::string cursor_up_n = "\x1b[%p1%dA";             // cuu
+  std::string cursor_down_n = "\x1b[%p1%dB";           // cud
+  std::string cursor_right = "\x1b[C";                 // cuf1
+  std::string cursor_right_n = "\x1b[%p1%dC";          // cuf
+  std::string cursor_left = "\b";                      // cub1
+  std::string cursor_left_n = "\x1b[%p1%dD";           // cub
+  std::string bell = "\a";                             // bel
+  std::string cursor_invisible = "\x1b[?25l";          // civis
+  std::string cursor_normal = "\x1b[?25h";             // cnorm
+  // The two shapes of the line editor's cursor (Ss with 3 and 1, or the Linux console's sizes)
+  // and the shape handed back at the end (Se); empty where the terminal has no shapes.
+  std::string underline_cursor = "\x1b[3 q";
+  std::string block_cursor = "\x1b[1 q";
+  std::string default_cursor = "\x1b[0 q";
+  // Keypad transmit mode, on while the program runs (smkx) and off at the end (rmkx).
+  std::string keypad_on;
+  std::string keypad_off;
+};
+
+// The capabilities of the terminal type `term` (TERM's value; null when unset), looked up in
+// the terminfo database without a word on any output.
+//
+//   no entry (or TERM unset)   the built-in set; TERM unset or "dumb" is not addressable
+//   xterm, xterm-*             the built-in set, made for that family: its bytes stay exactly
+//                              as they have always been (no keypad mode; the shape handed back
+//                              is ESC [ 0 SP q until the terminal's own is asked at start)
+//   linux*                     the entry's strings with the console's own cursor forms:
+//                              ESC [ ? 2 c underline, ESC [ ? 4 c lower half block, ESC [ ? 0 c
+//                              its default; ESC [ ? 25 l / h for visibility
+//   any other entry            the entry's strings; cursor shapes only from its Ss and Se
+//   an entry without cup       not addressable, and the built-in set
+TerminalCapabilities capabilities_for(const char* term);
+
+}  // namespace platform

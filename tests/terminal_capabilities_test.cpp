@@ -1,0 +1,271 @@
+// The capabilities taken from terminfo entries, the strings' own language, and the sequences
+// the renderer sends on each terminal type.
+#include "platform/terminal_capabilities.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "console/byte_sink.h"
+#include "console/screen.h"
+#include "platform/renderer.h"
+#include "platform/terminfo_strings.h"
+#include "tests/support/doubles.h"
+
+// The terminfo library's own expansion (its header's macros would clash with names here).
+extern "C" char* tiparm(const char* cap, ...);
+
+namespace platform {
+namespace {
+
+TEST(TerminfoStrings, PaddingIsTakenOut) {
+  EXPECT_EQ(strip_padding("\x1b[%i%p1%d;%p2%dH$<5>"), "\x1b[%i%p1%d;%p2%dH");
+  EXPECT_EQ(strip_padding("\x1b[m\x0f$<2>"), "\x1b[m\x0f");
+  EXPECT_EQ(strip_padding("$<2.5*/>\x1b[K$<3>x"), "\x1b[Kx");
+  EXPECT_EQ(strip_padding("$<x>$5$<"), "$<x>$5$<");  // not delays: kept as text
+}
+
+// The expansion agrees with the terminfo library's own on strings from real entries and on
+// each operator of the language.
+TEST(TerminfoStrings, ParametersArePutInAsTheLibraryDoes) {
+  const char* caps[] = {
+      "\x1b[%i%p1%d;%p2%dH",
+      "\x1b[%i%p1%d;%p2%dr",
+      "\x1b[%i%p1%dG",
+      "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m",
+      "\x1b]4;%p1%d;rgb:%p2%{255}%*%{1000}%/%2.2X/\x1b\\",
+      "\x1b=%p1%' '%+%c%p2%' '%+%c",
+      "%p1%02d|%p2%3d|%p1%x|%p2%X|%p1%o|%p1%:-4d|%%",
+      "%p1%Pa%ga%ga%*%d;%p2%PZ%gZ%d",
+      "%?%p1%t yes%e no%;",
+      "%?%p1%t%?%p2%ta%eb%;%ec%;",
+      "%?%p1%{5}%>%tbig%e%p1%{2}%>%tmid%esmall%;",
+      "%p1%{3}%m%d %p1%!%d %p1%~%d %p1%p2%&%d %p1%p2%|%d %p1%p2%^%d",
+      "%p1%p2%=%d %p1%p2%<%d %p1%p2%A%d %p1%p2%O%d %p2%p1%-%d",
+  };
+  const int params[][2] = {{1, 2}, {12, 79}, {100, 7}, {0, 0}, {3, 3}};
+  for (const char* cap : caps) {
+    for (const auto& p : params) {
+      SCOPED_TRACE(testing::Message()
+                   << testing::PrintToString(std::string(cap)) << " " << p[0] << "," << p[1]);
+      const char* library = tiparm(cap, p[0] + 1, p[1] + 1, 0, 0, 0, 0, 0, 0, 0);
+      ASSERT_NE(library, nullptr);
+      EXPECT_EQ(expand_capability(cap, p[0] + 1, p[1] + 1), library);
+    }
+  }
+}
+
+// What the renderer sends on one terminal type, step by step: the first refresh of a blank grid;
+// an X at the end of row 2 and a Y at row 3, column 40 (a column move from an unknown column)
+// with the overwrite cursor; the insert cursor further left; the Y erased with a beep while the
+// cursor is hidden; and the bytes that hand the terminal back.
+struct Sent {
+  const char* term;
+  bool addressable;
+  std::string keypad_on;
+  std::string keypad_off;
+  std::string steps[5];
+};
+
+void PrintTo(const Sent& s, std::ostream* os) {
+  *os << s.term;
+}
+
+class SequencesPerTerminal : public testing::TestWithParam<Sent> {};
+
+TEST_P(SequencesPerTerminal, AreTheEntrysOwn) {
+  const Sent& want = GetParam();
+  const TerminalCapabilities caps = capabilities_for(want.term);
+  if (!caps.has_entry) {
+    GTEST_SKIP() << "no terminfo entry for " << want.term << " on this machine (ncurses-base, "
+                 << "ncurses-term)";
+  }
+  EXPECT_EQ(caps.addressable, want.addressable);
+  EXPECT_EQ(caps.keypad_on, want.keypad_on);
+  EXPECT_EQ(caps.keypad_off, want.keypad_off);
+
+  quelb_test::StringSink sink;
+  console::Screen screen;
+  Renderer renderer(sink, RenderOptions{true, caps}, TerminalSize{});
+  auto step = [&](int i) {
+    renderer.refresh(screen);
+    EXPECT_EQ(sink.text, want.steps[i]) << "step " << i;
+    sink.text.clear();
+  };
+  step(0);
+  screen.put_cell(2, 80, 'X');
+  screen.put_cell(3, 40, 'Y');
+  screen.set_cursor(3, 41);
+  screen.set_cursor_shape(console::CursorShape::kUnderline);
+  step(1);
+  screen.set_cursor(3, 30);
+  screen.set_cursor_shape(console::CursorShape::kHalfBlock);
+  step(2);
+  screen.put_cell(3, 40, ' ');
+  screen.beep();
+  screen.set_cursor_shape(console::CursorShape::kHidden);
+  step(3);
+  EXPECT_EQ(renderer.restore_sequence(), want.steps[4]);
+}
+
+// The built-in set, also for a type without an entry and, for now, for one that cannot
+// address the cursor.
+const std::string kBuiltIn[5] = {
+    "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2J",
+    "\x1b[79C\nX\x1b[40G\nY\x1b[3 q\x1b[?25h",
+    "\x1b[11D\x1b[1 q",
+    "\x1b[?25l\x1b[10C \a",
+    "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[3;30H",
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminfo, SequencesPerTerminal,
+    testing::Values(Sent{"xterm-256color",
+                         true,
+                         "",
+                         "",
+                         {kBuiltIn[0], kBuiltIn[1], kBuiltIn[2], kBuiltIn[3], kBuiltIn[4]}},
+                    // No autowrap mode (it wraps only on the next character), no cursor shapes; its
+                    // cnorm also sets the normal (not very visible) cursor.
+                    Sent{"screen",
+                         true,
+                         "\x1b[?1h\x1b=",
+                         "\x1b[?1l\x1b>",
+                         {"\x1b[?25l\x1b[m\x0f\x1b[1;24r\x1b[H\x1b[J",
+                          "\x1b[79C\nX\x1b[40G\nY\x1b[34h\x1b[?25h", "\x1b[11D",
+                          "\x1b[?25l\x1b[10C \a", "\x1b[r\x1b[34h\x1b[?25h\x1b[3;30H"}},
+                    Sent{"tmux-256color",
+                         true,
+                         "\x1b[?1h\x1b=",
+                         "\x1b[?1l\x1b>",
+                         {"\x1b[?25l\x1b[m\x0f\x1b[1;24r\x1b[H\x1b[J",
+                          "\x1b[79C\nX\x1b[40G\nY\x1b[3 q\x1b[34h\x1b[?25h", "\x1b[11D\x1b[1 q",
+                          "\x1b[?25l\x1b[10C \a", "\x1b[r\x1b[2 q\x1b[34h\x1b[?25h\x1b[3;30H"}},
+                    // The console's own cursor sizes and visibility.
+                    Sent{"linux",
+                         true,
+                         "",
+                         "",
+                         {"\x1b[?25l\x1b[m\x0f\x1b[?7l\x1b[1;24r\x1b[H\x1b[J",
+                          "\x1b[79C\nX\x1b[40G\nY\x1b[?2c\x1b[?25h", "\x1b[11D\x1b[?4c",
+                          "\x1b[?25l\x1b[10C \a", "\x1b[r\x1b[?7h\x1b[?0c\x1b[?25h\x1b[3;30H"}},
+                    // No column move: the Y is placed by cup. No visibility, no shapes: the cursor
+                    // stays. Padding taken out of cup, el, clear and sgr0.
+                    Sent{"vt100",
+                         true,
+                         "\x1b[?1h\x1b=",
+                         "\x1b[?1l\x1b>",
+                         {"\x1b[m\x0f\x1b[?7l\x1b[1;24r\x1b[H\x1b[J", "\x1b[79C\nX\x1b[3;40HY",
+                          "\x1b[11D", "\x1b[10C \a", "\x1b[r\x1b[?7h\x1b[3;30H"}},
+                    Sent{"vt220",
+                         true,
+                         "",
+                         "",
+                         {"\x1b[?25l\x1b[m\x1b(B\x1b[?7l\x1b[1;24r\x1b[H\x1b[J",
+                          "\x1b[79C\nX\x1b[3;40HY\x1b[?25h", "\x1b[11D", "\x1b[?25l\x1b[10C \a",
+                          "\x1b[r\x1b[?7h\x1b[?25h\x1b[3;30H"}},
+                    Sent{"rxvt-unicode",
+                         true,
+                         "\x1b=",
+                         "\x1b>",
+                         {"\x1b[?25l\x1b[m\x1b(B\x1b[?7l\x1b[1;24r\x1b[H\x1b[2J",
+                          "\x1b[79C\nX\x1b[40G\nY\x1b[?12l\x1b[?25h", "\x1b[11D",
+                          "\x1b[?25l\x1b[10C \a", "\x1b[r\x1b[?7h\x1b[?12l\x1b[?25h\x1b[3;30H"}},
+                    Sent{"dumb",
+                         false,
+                         "",
+                         "",
+                         {kBuiltIn[0], kBuiltIn[1], kBuiltIn[2], kBuiltIn[3], kBuiltIn[4]}}),
+    [](const testing::TestParamInfo<Sent>& param_info) {
+      std::string name;
+      for (const char* c = param_info.param.term; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
+
+TEST(TerminalCapabilities, WithoutAnEntryTheBuiltInSet) {
+  for (const char* term : {"no-such-terminal-type", static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(term != nullptr ? term : "unset");
+    const TerminalCapabilities caps = capabilities_for(term);
+    EXPECT_FALSE(caps.has_entry);
+    // Only an unset TERM says the terminal cannot address its cursor.
+    EXPECT_EQ(caps.addressable, term != nullptr && *term != '\0');
+    EXPECT_EQ(caps.cursor_address, TerminalCapabilities{}.cursor_address);
+    EXPECT_EQ(caps.default_cursor, "\x1b[0 q");
+    EXPECT_EQ(caps.keypad_on, "");
+  }
+  // The Linux console keeps its cursor forms even where its entry is missing.
+  EXPECT_EQ(capabilities_for("linux-no-such-variant").underline_cursor, "\x1b[?2c");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Entries of the test's own, compiled into a directory that TERMINFO names.
+class OwnEntries : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic is not installed";
+    char pattern[] = "/tmp/quelb-terminfo-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    const std::string source = dir_ + "/entries.src";
+    std::ofstream(source)
+        << "quelb-hostile|strings with bytes no terminal sequence has,\n"
+           "\tcup=\\E[%i%p1%d;%p2%dH, el=\\E[K\\233x, cnorm=\\E[?25h\\177, civis=\\E[?25l,\n"
+           "\tclear=\\E[H\\E[J$<50>, hpa=\\E[%i%p1%dG$<5/>, smkx=\\E[?1h\\E=,\n"
+           "quelb-nocup|a terminal that cannot address its cursor,\n"
+           "\tcud1=^J, bel=^G, el=\\E[K,\n";
+    ASSERT_EQ(std::system(("tic -x -o " + dir_ + " " + source + " 2>/dev/null").c_str()), 0);
+    const char* old = std::getenv("TERMINFO");
+    if (old != nullptr) old_ = old;
+    setenv("TERMINFO", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    if (old_) {
+      setenv("TERMINFO", old_->c_str(), 1);
+    } else {
+      unsetenv("TERMINFO");
+    }
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::string dir_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(OwnEntries, StringsWithStrayBytesAreLeftOutAndPaddingTakenOut) {
+  const TerminalCapabilities caps = capabilities_for("quelb-hostile");
+  ASSERT_TRUE(caps.has_entry);
+  EXPECT_TRUE(caps.addressable);
+  EXPECT_EQ(caps.clear_to_eol, "");   // a C1 CSI byte in it
+  EXPECT_EQ(caps.cursor_normal, "");  // a DEL in it
+  EXPECT_EQ(caps.cursor_invisible, "\x1b[?25l");
+  EXPECT_EQ(caps.clear_screen, "\x1b[H\x1b[J");
+  EXPECT_EQ(caps.column_address, "\x1b[%i%p1%dG");
+  EXPECT_EQ(caps.keypad_on, "\x1b[?1h\x1b=");
+  EXPECT_EQ(caps.underline_cursor, "");  // no Ss: no shapes
+  EXPECT_EQ(caps.default_cursor, "");
+}
+
+TEST_F(OwnEntries, AnEntryWithoutCursorAddressingIsNotAddressable) {
+  const TerminalCapabilities caps = capabilities_for("quelb-nocup");
+  ASSERT_TRUE(caps.has_entry);
+  EXPECT_FALSE(caps.addressable);
+}
+
+}  // namespace
+}  // namespace platform
