@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal_capabilities.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -142,8 +143,12 @@ TEST(LineMode, TheTerminalShowsTheRedirectedTranscriptWithEachAnswerOnce) {
   struct Case {
     const char* term;
     bool found_raw;
-  } cases[] = {{"dumb", false}, {nullptr, false}, {"", false}, {"dumb", true}};
+  } cases[] = {{"dumb", false}, {nullptr, false}, {"", false}, {"dumb", true}, {"glasstty", false}};
   for (const Case& c : cases) {
+    // A terminfo entry without cursor moves, where the database has it.
+    if (c.term != nullptr && std::string_view(c.term) == "glasstty" &&
+        !platform::capabilities_for(c.term).has_entry)
+      continue;
     SCOPED_TRACE(testing::Message()
                  << "TERM=" << (c.term ? c.term : "(unset)") << (c.found_raw ? ", found raw" : ""));
     const PtyRun run = run_on_pty(c.term, steps, c.found_raw);
