@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
       .printer = printer,
       .stdin_redirected = io.stdin_redirected(),
       .stdout_redirected = io.stdout_redirected(),
+      .answers_echoed = io.answers_echoed(),
   });
   con.echo_no87(std::getenv("NO87"));
   const int status = run(con, io);

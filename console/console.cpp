@@ -66,12 +66,18 @@ void Console::read_answer(std::string_view prompt, Convert convert) {
     out.write_run(prompt);
     out.write_run("? ");
     const std::string line = editor_.edit_line();
-    // A redirected standard output gets the accepted line as well; the screen keeps its own.
-    if (devices_.stdout_redirected) {
-      out.write_run(line);
+    if (devices_.answers_echoed) {
+      // The terminal has shown the answer and its line end as they were typed.
       screen_.line_end();
+      stream_dest_.line_ended();
+    } else {
+      // A redirected standard output gets the accepted line as well; the screen keeps its own.
+      if (devices_.stdout_redirected) {
+        out.write_run(line);
+        screen_.line_end();
+      }
+      out.write_line_end();
     }
-    out.write_line_end();
     try {
       HookInstalled hook;
       if (convert(line)) return;
@@ -162,7 +168,7 @@ int Console::finish(const ProgramEnding& ending) {
 void Console::exit_sequence(std::uint16_t error_code) {
   printer_channel_.close();
   if (error_code != 0 && (error_code >> 8) != kGroupStartupFault && !devices_.stdin_redirected &&
-      !devices_.stdout_redirected) {
+      (!devices_.stdout_redirected || devices_.answers_echoed)) {
     final_key_wait();
   }
   devices_.std_out.flush();

@@ -27,6 +27,10 @@ struct Devices {
   bool stdout_redirected = false;  // standard output is not the console
   // How long the final key wait pauses before it discards waiting keys and takes one.
   int final_pause_ms = 200;
+  // Standard output is a terminal that cannot move its cursor, written in the redirected form,
+  // and the keys come from it a line at a time: it has shown each accepted answer and its line
+  // end as they were typed, and it is the console for the final key wait.
+  bool answers_echoed = false;
 };
 
 class Console {

@@ -35,6 +35,8 @@ class StreamDestination : public Destination {
   void write_char(std::uint8_t c) override;
   void write_run(std::string_view text) override;
   void write_line_end() override;
+  // A line end that the terminal has shown already: the counter starts again, nothing is written.
+  void line_ended() { column_ = 1; }
 
  private:
   ByteSink& sink_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/cp437_charset.h"
 #include "platform/terminfo_strings.h"
 
 namespace platform {
@@ -243,6 +244,8 @@ void Renderer::write_cell(std::string& out, int at, int col, Cell cell) {
 void Renderer::append_glyph(std::string& out, std::uint8_t code) const {
   if (options_.utf8) {
     append_utf8(out, cp437_to_unicode(code));
+  } else if (charset_ != nullptr) {
+    out += charset_->glyph(code);
   } else {
     out += ascii_stand_in(code);
   }
@@ -330,7 +333,12 @@ std::string Renderer::restore_sequence() const {
   if (!caps.scroll_region.empty())
     out += ecma_csr_ ? "\x1b[r" : expand_capability(caps.scroll_region, 0, size_.rows - 1);
   if (!caps.autowrap_off.empty()) out += caps.autowrap_on;
-  out += caps.default_cursor;
+  // The shape the terminal reported at start, where it was asked, else the entry's own reset.
+  if (reset_shape_ >= 0 && !caps.default_cursor.empty()) {
+    out += "\x1b[" + std::to_string(reset_shape_) + " q";
+  } else {
+    out += caps.default_cursor;
+  }
   out += caps.cursor_normal;
   const int row = std::clamp(terminal_row(last_.cursor_row()), 1, visible_rows());
   const int col = std::clamp(last_.cursor_col(), 1, visible_cols());

@@ -56,6 +56,8 @@
 
 namespace platform {
 
+class Cp437Charset;
+
 struct TerminalSize {
   int rows = console::Screen::kRows;
   int cols = console::Screen::kCols;
@@ -79,6 +81,20 @@ class Renderer {
   void resize(TerminalSize size);
   // Draws everything again, from the grid as the last refresh saw it.
   void repaint();
+  // A terminal that is not UTF-8 is sent each glyph in the locale's own character set where it
+  // has one (cp437_charset.h), instead of the ASCII stand-in. Kept, not copied.
+  void use_charset(const Cp437Charset* charset) { charset_ = charset; }
+  // The cursor shape to hand back at the end, as the terminal reported it at start (0-6, as
+  // ESC [ n SP q takes it), in place of the entry's reset string; until then that string.
+  void set_reset_cursor_shape(int shape) {
+    if (shape >= 0 && shape <= 6) reset_shape_ = shape;
+  }
+  // The terminal was handed back and taken again: the next drawing sends the cursor's
+  // visibility and shape afresh.
+  void forget_cursor() {
+    cursor_visible_.reset();
+    cursor_shape_.reset();
+  }
   // What hands the terminal back: modes reset, the cursor visible where the program's cursor
   // stands, the last screen left as it is. Empty while nothing has been drawn.
   std::string restore_sequence() const;
@@ -120,6 +136,8 @@ class Renderer {
 
   console::ByteSink& out_;
   RenderOptions options_;
+  const Cp437Charset* charset_ = nullptr;
+  int reset_shape_ = -1;
   // The terminal's cup and csr are ECMA-48's, whose left-out parameters mean 1 and all rows.
   bool ecma_cup_;
   bool ecma_csr_;

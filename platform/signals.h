@@ -2,12 +2,18 @@
 // What the program does on signals. SIGTERM, SIGHUP, SIGINT and SIGQUIT end it: the cleanups
 // run (the terminal is handed back, the printer closed) and the exit code is 128 plus the
 // signal number. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT run the cleanups and are raised
-// again with their default action. SIGWINCH is noted for the renderer; SIGPIPE is ignored, so
-// a closed output shows up as a failed write.
+// again with their default action. SIGTSTP runs the suspend cleanup (the terminal is handed
+// back) and then stops the program with the default action; SIGCONT is noted, so that the
+// terminal is taken again. SIGWINCH is noted for the renderer; SIGPIPE is ignored, so a closed
+// output shows up as a failed write.
+//
+// Every signal that is noted also makes wakeup_fd() readable, so that a wait for a key wakes
+// on it: a handler only sets a flag and writes a byte.
 
 namespace platform {
 
-// Installs the handlers; later calls do nothing.
+// Installs the handlers; later calls do nothing. A SIGTSTP that is ignored at the start (a
+// shell without job control) stays ignored.
 void install_signal_handlers();
 
 // Adds a cleanup for a signal that ends the run, registered by the owner of what it cleans up.
@@ -16,11 +22,39 @@ void install_signal_handlers();
 // atexit(). Adding one already there does nothing; false when the list is full.
 bool add_signal_cleanup(void (*cleanup)());
 
+// What runs when the program is stopped by SIGTSTP, before it stops: hands the terminal back.
+// Async-signal-safe like the cleanups; the last one set replaces the one before.
+void set_suspend_cleanup(void (*cleanup)());
+
+// SIGINT becomes the break key instead of ending the run: it is noted for take_break(). For a
+// terminal whose keys are read a line at a time, where Ctrl+C reaches the program only as the
+// signal.
+void set_break_on_interrupt(bool on);
+
 // Whether the terminal changed size since the last call.
 bool take_resize();
+// Whether the program was continued after a stop since the last call.
+bool take_continued();
+// Whether SIGINT came as the break key since the last call.
+bool take_break();
 
-// Becomes readable when the terminal changes size, so that waiting for a key also wakes on a
-// resize; take_resize() empties it. -1 before the handlers are installed.
-int resize_wakeup_fd();
+// Becomes readable when a signal is noted; drain_wakeup() empties it. Whoever drains it reads
+// every flag afterwards, so that none is left set without a byte to wake the next wait. -1
+// before the handlers are installed.
+int wakeup_fd();
+void drain_wakeup();
+
+// Holds SIGTSTP back while the terminal is being taken, so that a stop never comes between
+// setting the modes and keeping the record that undoes them.
+class SuspendBlocker {
+ public:
+  SuspendBlocker();
+  ~SuspendBlocker();
+  SuspendBlocker(const SuspendBlocker&) = delete;
+  SuspendBlocker& operator=(const SuspendBlocker&) = delete;
+
+ private:
+  bool blocked_;
+};
 
 }  // namespace platform

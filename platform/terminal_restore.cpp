@@ -52,7 +52,12 @@ void keep_terminal_record(int out_fd, const FoundModes* found, int count) {
   std::copy(found, found + record.modes_count, record.found);
   publish_restore_bytes("");
   add_signal_cleanup(emergency_restore);
+  set_suspend_cleanup(suspend_restore);
   record.armed.store(true);
+}
+
+void rearm_terminal_record() {
+  if (record.out_fd >= 0) record.armed.store(true);
 }
 
 void publish_restore_bytes(std::string_view bytes) {
@@ -69,6 +74,10 @@ void restore_terminal() {
 
 void emergency_restore() noexcept {
   hand_back(TCSANOW);
+}
+
+void suspend_restore() noexcept {
+  hand_back(TCSADRAIN);
 }
 
 }  // namespace platform

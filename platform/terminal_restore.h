@@ -21,8 +21,12 @@ struct FoundModes {
 // Keeps the record of the terminal just taken: out_fd receives the restore bytes, `found` holds
 // the modes of each device (the screen's, and the keys' own when they come from another
 // terminal; at most two). From now on the terminal is handed back once, by restore_terminal()
-// or emergency_restore() (registered as a signal cleanup here), whichever comes first.
+// or emergency_restore() (registered as a signal cleanup here), whichever comes first, or for
+// a while by suspend_restore() (registered as the suspend cleanup here).
 void keep_terminal_record(int out_fd, const FoundModes* found, int count);
+
+// The terminal has been taken again after a suspend: the record that hands it back holds again.
+void rearm_terminal_record();
 
 // The bytes that hand the screen back, replacing the last ones (at most 256 bytes are kept).
 // Not for a signal handler.
@@ -34,5 +38,9 @@ void restore_terminal();
 
 // The same from a signal handler, without waiting for the output (TCSANOW).
 void emergency_restore() noexcept;
+
+// The same from the SIGTSTP handler, after the output has drained: the terminal is handed back
+// exactly as at an end, until rearm_terminal_record().
+void suspend_restore() noexcept;
 
 }  // namespace platform

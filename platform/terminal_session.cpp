@@ -6,14 +6,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+
 #include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
 #include <string_view>
 
+#include "platform/cp437_charset.h"
 #include "platform/key_decoder.h"
 #include "platform/renderer.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
 #include "platform/terminal_options.h"
+#include "platform/terminal_queries.h"
 #include "platform/terminal_restore.h"
 
 namespace platform {
@@ -22,6 +29,8 @@ namespace {
 // How long a lone Esc waits for the rest of a sequence. Terminals send a key's sequence in one
 // go, so a gap this long means the Esc key itself.
 constexpr int kEscTimeoutMs = 50;
+// How long the end waits at most for the terminal's answers to the queries of the start.
+constexpr int kReplyLimitMs = 1000;
 
 TerminalSize query_size(int fd) {
   winsize ws{};
@@ -29,6 +38,16 @@ TerminalSize query_size(int fd) {
     return TerminalSize{ws.ws_row, ws.ws_col};
   }
   return TerminalSize{};
+}
+
+bool term_starts_with(std::string_view family) {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string_view(term).starts_with(family);
+}
+
+// The Linux console has neither key form, and takes some of the queries for other requests.
+bool linux_console() {
+  return term_starts_with("linux");
 }
 
 bool same_device(int a, int b) {
@@ -85,14 +104,29 @@ class TerminalKeyboard : public console::Keyboard {
 struct TerminalSession::Impl {
   Impl(int in, int out, RenderOptions options);
   void refresh(console::Screen& screen);
-  void on_resize();
+  // Acts on the signals noted since the last look: a continue after a stop takes the terminal
+  // again and repaints it; a resize repaints at once when `repaint` is set, else at the next
+  // refresh.
+  void note_signals(bool repaint);
+  void resume();
   std::optional<console::Key> read_key();
   bool key_waiting();
   void discard_waiting();
+  // Reads what has arrived into the decoder; false when the terminal hung up.
+  bool read_input();
+  // Acts on the terminal's replies to the queries of the start.
+  void take_replies();
+  // Waits for the answers to the queries that have not come yet, before the end.
+  void settle_replies();
   void take_modes();
   void restore();
+  // What hands the terminal back, made now, outside any signal handler: the keypad's transmit
+  // mode and the key form undone, then the renderer's modes.
   void publish() {
-    publish_restore_bytes((keypad_set ? keypad_off : "") + renderer.restore_sequence());
+    std::string bytes = keypad_set ? keypad_off : "";
+    bytes += queries.undo();
+    bytes += renderer.restore_sequence();
+    publish_restore_bytes(bytes);
   }
 
   int in_fd;
@@ -100,6 +134,9 @@ struct TerminalSession::Impl {
   FdSink sink;
   Renderer renderer;
   KeyDecoder decoder;
+  TerminalQueries queries{false};
+  // The code page in the locale's own character set, for a terminal that is not UTF-8.
+  std::unique_ptr<Cp437Charset> charset;
   TerminalDisplay display{*this};
   TerminalKeyboard keyboard{*this};
   // The modes as found: the screen's, then the keys' own when they come from another terminal.
@@ -139,62 +176,99 @@ TerminalSession::Impl::Impl(int in, int out, RenderOptions options)
       keypad_off(options.caps.keypad_off) {}
 
 void TerminalSession::Impl::refresh(console::Screen& screen) {
-  if (take_resize()) renderer.resize(query_size(out_fd));
+  note_signals(false);
   renderer.refresh(screen);
   publish();
 }
 
-void TerminalSession::Impl::on_resize() {
+void TerminalSession::Impl::note_signals(bool repaint) {
+  if (take_continued()) resume();
   if (!take_resize()) return;
   renderer.resize(query_size(out_fd));
+  if (!repaint) return;
+  renderer.repaint();
+  publish();
+}
+
+void TerminalSession::Impl::resume() {
+  if (restored) return;
+  // The stop handed the terminal back as at an end (or a SIGSTOP left it as it was): its modes
+  // are set again and everything is drawn anew, the cursor's shape included. The answer being
+  // typed lives in the grid and the editor, so it is drawn as it stood.
+  SuspendBlocker no_stop_here;
+  take_modes();
+  sink.write(queries.enable());
+  rearm_terminal_record();
+  renderer.forget_cursor();
   renderer.repaint();
   publish();
 }
 
 std::optional<console::Key> TerminalSession::Impl::read_key() {
   for (;;) {
+    note_signals(true);
     if (std::optional<console::Key> k = decoder.next()) return k;
-    pollfd fds[2] = {{in_fd, POLLIN, 0}, {resize_wakeup_fd(), POLLIN, 0}};
+    pollfd fds[2] = {{in_fd, POLLIN, 0}, {wakeup_fd(), POLLIN, 0}};
     const int count = fds[1].fd >= 0 ? 2 : 1;
     const int n = poll(fds, count, decoder.pending() ? kEscTimeoutMs : -1);
     if (n < 0) {
       if (errno != EINTR) return std::nullopt;
-      on_resize();
       continue;
     }
     if (n == 0) {
       decoder.timeout();
       continue;
     }
-    if (count == 2 && (fds[1].revents & POLLIN)) on_resize();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      unsigned char buffer[256];
-      const ssize_t got = ::read(in_fd, buffer, sizeof buffer);
-      if (got > 0) {
-        decoder.feed(
-            std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got)));
-      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        return std::nullopt;  // the terminal hung up
-      }
+    // The flags are looked at at the top of the loop, after this.
+    if (count == 2 && (fds[1].revents & POLLIN)) drain_wakeup();
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !read_input()) return std::nullopt;
+  }
+}
+
+bool TerminalSession::Impl::read_input() {
+  unsigned char buffer[256];
+  const ssize_t got = ::read(in_fd, buffer, sizeof buffer);
+  if (got > 0) {
+    // A reply is acted on where it stands among the keys: those after it may be in the key
+    // form that it turns on.
+    for (ssize_t i = 0; i < got; ++i) {
+      decoder.feed(buffer[i]);
+      if (decoder.has_reply()) take_replies();
     }
+    return true;
+  }
+  return got < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+void TerminalSession::Impl::take_replies() {
+  while (std::optional<TerminalReply> reply = decoder.next_reply()) {
+    const std::string on = queries.on_reply(*reply);
+    if (!on.empty()) {
+      sink.write(on);
+      decoder.set_key_forms(queries.forms());
+    }
+    renderer.set_reset_cursor_shape(queries.cursor_shape());
+    publish();
   }
 }
 
 bool TerminalSession::Impl::key_waiting() {
-  // A held partial sequence becomes a key within the Esc timeout at the latest.
-  if (decoder.has_key() || decoder.pending()) return true;
-  pollfd p{in_fd, POLLIN, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+  // A held partial sequence becomes a key within the Esc timeout at the latest. What has
+  // arrived is decoded first: a terminal's reply is no key.
+  for (;;) {
+    if (decoder.has_key() || decoder.pending()) return true;
+    pollfd p{in_fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || !read_input()) return false;
+  }
 }
 
 void TerminalSession::Impl::discard_waiting() {
-  decoder.clear();
+  // Decoded, not dropped unseen: a reply among the keys still counts.
   for (;;) {
     pollfd p{in_fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
-    unsigned char buffer[256];
-    if (::read(in_fd, buffer, sizeof buffer) <= 0) return;
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || !read_input()) break;
   }
+  decoder.clear();
 }
 
 void TerminalSession::Impl::take_modes() {
@@ -215,18 +289,41 @@ void TerminalSession::Impl::take_modes() {
   tcsetattr(out_fd, TCSADRAIN, &screen_modes);
   if (shared && !keypad_on.empty()) {
     keypad_set = true;
+    decoder.set_application_keypad(true);
     publish();
     sink.write(keypad_on);
+  }
+}
+
+void TerminalSession::Impl::settle_replies() {
+  // A run that ends at once (an output fault, an error at the first step) must not leave the
+  // terminal's answers to the shell that reads next. Every terminal answers the device
+  // attributes request at once; the limit is for one that does not.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyLimitMs);
+  while (queries.awaiting()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{in_fd, POLLIN, 0};
+    const int n = poll(&p, 1, static_cast<int>(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !read_input()) return;
   }
 }
 
 void TerminalSession::Impl::restore() {
   if (restored) return;
   restored = true;
+  settle_replies();
   restore_terminal();
 }
 
 std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
+  return open(in_fd, out_fd, options_from_environment());
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd,
+                                                       const RenderOptions& options) {
   if (out_fd < 0 || isatty(out_fd) != 1) return nullptr;
   termios out_modes{};
   if (tcgetattr(out_fd, &out_modes) != 0) return nullptr;
@@ -235,14 +332,30 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd) {
   const bool in_tty = keys_here && isatty(in_fd) == 1 && tcgetattr(in_fd, &in_modes) == 0;
   const bool shared = in_tty && same_device(in_fd, out_fd);
 
-  auto impl = std::make_unique<Impl>(in_fd, out_fd, options_from_environment());
+  auto impl = std::make_unique<Impl>(in_fd, out_fd, options);
+  if (!options.utf8) {
+    // The locale's character set as the C library names it; made once, for this terminal.
+    setlocale(LC_CTYPE, "");
+    impl->charset = std::make_unique<Cp437Charset>(nl_langinfo(CODESET));
+    impl->renderer.use_charset(impl->charset.get());
+    impl->decoder.use_charset(*impl->charset);
+  }
+  // The terminal is asked for its key forms only where its replies come back to this
+  // program: keys and screen are one device.
+  // The cursor shape is asked where the entry has no reset of its own, only xterm's generic one.
+  impl->queries =
+      TerminalQueries(shared && !linux_console(), options.caps.default_cursor == "\x1b[0 q");
+  // Its keypad Enter sends LF in every keypad mode: without a key form, LF accepts as well.
+  impl->decoder.set_line_feed_is_enter(term_starts_with("alacritty"));
   impl->found[0] = {out_fd, out_modes};
   impl->found[1] = {in_fd, in_modes};
   impl->found_count = in_tty && !shared ? 2 : 1;
   impl->shared = shared;
   install_signal_handlers();
+  SuspendBlocker no_stop_here;
   keep_terminal_record(out_fd, impl->found, impl->found_count);
   impl->take_modes();
+  impl->sink.write(impl->queries.queries());
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(impl)));
 }
 

@@ -144,6 +144,36 @@ TEST(ReadValue, RedirectedOutputGetsPromptsAnswersAndMessagesAsBytes) {
   EXPECT_EQ(v.con.screen().row_text(2), padded("12"));
 }
 
+// A terminal in line mode echoed each answer and its line end as it was typed: the program
+// writes neither, and the terminal then shows the redirected form with each answer once. It is
+// the console for the final key wait, which it takes a line at a time.
+TEST(ReadValue, ALineModeTerminalShowedTheAnswerItself) {
+  VirtualConsole v(false, true);
+  Devices devices{v.keys, v.display, v.out, v.printer, false, true, 0};
+  devices.answers_echoed = true;
+  Console con(devices);
+  v.keys.push_text("abc\r12\r");
+  float x = 0;
+  con.print_text("ENTRE", kEnd);
+  con.read_value("N=", x);
+  EXPECT_EQ(x, 12.0f);
+  // The line-fit rule counts from the start of the line again: 77 characters fit.
+  con.print_text(std::string(77, 'x'), Ending::kContinue);
+  EXPECT_EQ(v.out.text, "ENTRE\r\nN=? \r\nRedo from start\r\nN=? " + std::string(77, 'x'));
+
+  v.out.text.clear();
+  v.keys.push_text("x");  // discarded by the wait
+  try {
+    raise_error(kErrOverflow);
+  } catch (const ProgramEnding& e) {
+    EXPECT_EQ(con.finish(e), 6);
+  }
+  EXPECT_TRUE(std::regex_match(v.out.text, std::regex("\r\nOverflow in module QUELB    at address "
+                                                      "[0-9A-F]{4}:[0-9A-F]{4}\r\n\r\n"
+                                                      "Hit any key to return to system\r\n")))
+      << v.out.text;
+}
+
 TEST(Finish, NormalEndWritesNothing) {
   VirtualConsole v(true, true);
   EXPECT_EQ(v.run([] {}), 0);

@@ -7,6 +7,7 @@
 #include "console/byte_sink.h"
 #include "console/screen.h"
 #include "platform/cp437.h"
+#include "platform/cp437_charset.h"
 #include "platform/renderer.h"
 #include "tests/support/virtual_terminal.h"
 
@@ -158,6 +159,13 @@ TEST_F(RendererTest, CodePageGlyphsGoOutAsUtf8OrAsciiStandIns) {
   ascii.refresh(screen);
   // The accent dropped, a block as #, the face as o.
   EXPECT_EQ(log.take(), std::string(kFirstRefresh) + "e#o");
+
+  // An ISO-8859-1 terminal has e acute as its byte 0xE9; a block and a face it has not.
+  const Cp437Charset latin1("ISO-8859-1");
+  Renderer own_set(log, RenderOptions{false, {}}, TerminalSize{});
+  own_set.use_charset(&latin1);
+  own_set.refresh(screen);
+  EXPECT_EQ(log.take(), std::string(kFirstRefresh) + "\xe9#o");
 }
 
 TEST_F(RendererTest, CursorShapeAndVisibilityAreSentOnlyWhenTheyChange) {
@@ -229,6 +237,10 @@ TEST_F(RendererTest, RestoreSequenceHandsTheTerminalBackWithTheCursorInPlace) {
   // Region and autowrap reset (the region reset homes the cursor, so the move comes last),
   // the terminal's own cursor shape, visible.
   EXPECT_EQ(renderer.restore_sequence(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[3;5H");
+  // The shape the terminal reported at start goes back instead, where there was one.
+  renderer.set_reset_cursor_shape(2);
+  renderer.set_reset_cursor_shape(-1);
+  EXPECT_EQ(renderer.restore_sequence(), "\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[3;5H");
 }
 
 // Random grids on terminals of several sizes: after every refresh the terminal shows what the

@@ -43,7 +43,10 @@ TEST(TerminalKeypad, OnWhileRunningAndOffAtTheEnd) {
 
   std::unique_ptr<TerminalSession> t = TerminalSession::open(slave, slave);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(drain(master), "\x1b[?1h\x1b=");  // nothing else before the first refresh
+  // Nothing else before the first refresh but the key form queries, which the terminal
+  // answers with its device attributes alone (no cursor shape query: vt100 has no shapes).
+  EXPECT_EQ(drain(master), "\x1b[?1h\x1b=\x1b[?u\x1b[c\x1b[?4m\x1b[c");
+  ASSERT_EQ(write(master, "\x1b[?1;2c\x1b[?1;2c", 14), 14);
   console::Screen screen;
   screen.put_char('Q');
   t->display().refresh(screen);

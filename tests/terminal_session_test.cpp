@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -44,10 +45,20 @@ class PtyTest : public testing::Test {
     if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
       GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    // The terminal type is the test's own, never the environment's.
+    const char* term = std::getenv("TERM");
+    had_term_ = term != nullptr;
+    if (had_term_) term_ = term;
+    setenv("TERM", "xterm-256color", 1);
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
+    if (had_term_) {
+      setenv("TERM", term_.c_str(), 1);
+    } else {
+      unsetenv("TERM");
+    }
   }
   void type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -57,6 +68,29 @@ class PtyTest : public testing::Test {
     pollfd p{slave_, POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 5000), 1);
   }
+  // Opens the session on the pty; the terminal answers the device attributes requests of the
+  // start and nothing else, as most terminals do.
+  std::unique_ptr<TerminalSession> open_session() {
+    std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+    type(kNoKeyForms);
+    return t;
+  }
+  // The same with one variable of the environment set while the session opens.
+  std::unique_ptr<TerminalSession> open_session_with(const char* name, const char* value) {
+    const char* saved = std::getenv(name);
+    const std::string kept = saved != nullptr ? saved : "";
+    setenv(name, value, 1);
+    std::unique_ptr<TerminalSession> t = open_session();
+    if (saved != nullptr) {
+      setenv(name, kept.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+    return t;
+  }
+  static constexpr std::string_view kNoKeyForms = "\x1b[?62;22c\x1b[?62;22c\x1b[?62;22c";
+  // The queries of the start: key forms, then cursor shape, each with a device attributes request.
+  static constexpr std::string_view kQueries = "\x1b[?u\x1b[c\x1b[?4m\x1b[c\x1bP$q q\x1b\\\x1b[c";
   // Everything the program has written to the terminal so far.
   std::string output() {
     std::string all;
@@ -73,10 +107,12 @@ class PtyTest : public testing::Test {
   int master_ = -1;
   int slave_ = -1;
   termios before_{};
+  bool had_term_ = false;
+  std::string term_;
 };
 
 TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
-  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  std::unique_ptr<TerminalSession> t = open_session();
   ASSERT_NE(t, nullptr);
   termios during{};
   ASSERT_EQ(tcgetattr(slave_, &during), 0);
@@ -92,7 +128,10 @@ TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
   ASSERT_EQ(tcgetattr(slave_, &after), 0);
   expect_same_modes(before_, after);
   const std::string out = output();
-  EXPECT_TRUE(out.starts_with("\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ")) << out;
+  // The key form queries, each followed by the device attributes request, then the drawing.
+  EXPECT_TRUE(
+      out.starts_with(std::string(kQueries) + "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ"))
+      << out;
   // The program's cursor stands after the Q.
   EXPECT_TRUE(out.ends_with("\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;2H")) << out;
 
@@ -103,7 +142,7 @@ TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
 
 TEST_F(PtyTest, RawModeDeliversSignalAndFlowControlKeysAsKeys) {
   type("ab");  // typed before the start: used, not flushed
-  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  std::unique_ptr<TerminalSession> t = open_session();
   ASSERT_NE(t, nullptr);
   console::Keyboard& keys = t->keyboard();
   type("\x03\x13\x11\x1a\x1c\r\x1b[1;5D");
@@ -129,8 +168,91 @@ TEST_F(PtyTest, RawModeDeliversSignalAndFlowControlKeysAsKeys) {
   expect_same_modes(before_, after);
 }
 
-TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
+// The key form the terminal confirms is turned on and undone at the end; keys typed while the
+// answers come keep their order, and the decoder reads them in the form turned on: a line feed
+// is keypad Enter under either form, Ctrl+J without them.
+TEST_F(PtyTest, KeyFormsFollowTheTerminalsAnswers) {
+  struct Case {
+    const char* name;
+    std::string_view first_answers;  // up to and with the first device attributes answer
+    std::string_view second_answers;
+    std::string_view turned_on;
+    std::string_view undone;
+    Key line_feed;
+  } cases[] = {
+      {"kitty", "\x1b[?0u\x1b[?62;22c", "\x1b[?62;22c", "\x1b[>1u", "\x1b[<u", Key::character(13)},
+      {"modifyOtherKeys", "\x1b[?62;22c", "\x1b[>4;0m\x1b[?62;22c", "\x1b[>4;2m", "\x1b[>4m",
+       Key::character(13)},
+      {"neither", "\x1b[?62;22c", "\x1b[?62;22c", "", "", Key::character(10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(output(), kQueries);
+    type("a");
+    type(c.first_answers);
+    type("b");
+    type(c.second_answers);
+    type("\x1b[?62;22c");  // no cursor shape
+    type("c\n");
+    console::Keyboard& keys = t->keyboard();
+    for (const Key& k :
+         {Key::character('a'), Key::character('b'), Key::character('c'), c.line_feed})
+      EXPECT_EQ(keys.read_key(), k);
+    EXPECT_EQ(output(), c.turned_on);
+    t->restore();
+    EXPECT_EQ(output(), c.undone);
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    expect_same_modes(before_, after);
+  }
+}
+
+// The cursor shape the terminal reports at start is the one it gets back at the end, not the
+// terminal's configured default (which is not always the shape the user had).
+TEST_F(PtyTest, TheCursorShapeReportedAtStartIsHandedBack) {
   std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  ASSERT_NE(t, nullptr);
+  console::Screen screen;
+  t->display().refresh(screen);
+  output();
+  type("\x1b[?62;22c\x1b[?62;22c\x1bP1$r2 q\x1b\\\x1b[?62;22c");
+  t->restore();
+  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[H");
+}
+
+// A terminal whose keypad Enter sends LF in every keypad mode: without a key form, LF accepts.
+TEST_F(PtyTest, OnATerminalWhoseKeypadEnterIsLineFeedItAccepts) {
+  std::unique_ptr<TerminalSession> t = open_session_with("TERM", "alacritty");
+  ASSERT_NE(t, nullptr);
+  type("\n");
+  EXPECT_EQ(t->keyboard().read_key(), Key::character(13));
+}
+
+// A run that ends before it reads a key still takes the terminal's answers, so that they never
+// reach whoever reads the terminal next.
+TEST_F(PtyTest, AnswersStillOnTheirWayAreTakenAtTheEnd) {
+  std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+  ASSERT_NE(t, nullptr);
+  type(kNoKeyForms);
+  t->restore();
+  pollfd p{slave_, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0);
+}
+
+// A locale that is not UTF-8 reads typed bytes in its own character set: in plain ASCII a byte
+// 0xE9 is no character, where ISO 8859-1 (the decoder's own default) would make it e acute.
+TEST_F(PtyTest, TypedBytesAreReadInTheLocalesCharacterSet) {
+  std::unique_ptr<TerminalSession> t = open_session_with("LC_ALL", "C");
+  ASSERT_NE(t, nullptr);
+  type("\xe9x");
+  EXPECT_EQ(t->keyboard().read_key(), Key::special(KeyName::kUnmappable));
+  EXPECT_EQ(t->keyboard().read_key(), Key::character('x'));
+}
+
+TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
+  std::unique_ptr<TerminalSession> t = open_session();
   ASSERT_NE(t, nullptr);
   console::Screen screen;
   screen.set_cursor(5, 7);
@@ -143,6 +265,44 @@ TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
   EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[5;7H");
   emergency_restore();  // once only
   EXPECT_EQ(output(), "");
+}
+
+TEST_F(PtyTest, AfterASuspendTheContinueTakesTheTerminalAgainAndRepaintsTheAnswer) {
+  std::unique_ptr<TerminalSession> t = open_session();
+  ASSERT_NE(t, nullptr);
+  termios taken{};
+  ASSERT_EQ(tcgetattr(slave_, &taken), 0);
+  console::Screen screen;
+  screen.put_char('N');
+  screen.put_char('=');
+  screen.put_char('7');
+  screen.set_cursor(1, 3);  // on the 7, as after a Left
+  screen.set_cursor_shape(console::CursorShape::kUnderline);
+  t->display().refresh(screen);
+  output();
+
+  // What the SIGTSTP handler does before the stop: the bytes and modes of an end.
+  suspend_restore();
+  termios stopped{};
+  ASSERT_EQ(tcgetattr(slave_, &stopped), 0);
+  expect_same_modes(before_, stopped);
+  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;3H");
+
+  // SIGCONT: the next refresh (or wait for a key) takes the modes again and draws everything
+  // anew, the cursor's shape included.
+  raise(SIGCONT);
+  t->display().refresh(screen);
+  termios again{};
+  ASSERT_EQ(tcgetattr(slave_, &again), 0);
+  expect_same_modes(taken, again);
+  EXPECT_EQ(output(), "\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JN=7\b\x1b[3 q\x1b[?25h");
+
+  // The record holds again: an end hands the terminal back once more.
+  t->restore();
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  expect_same_modes(before_, after);
+  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;3H");
 }
 
 int cleanup_fd = -1;
@@ -160,7 +320,7 @@ TEST_F(PtyTest, TerminatingSignalRunsTheCleanupsLastFirstAndExits128PlusTheSigna
   ASSERT_GE(child, 0);
   if (child == 0) {
     // The session adds the terminal's restore; A added again is still run once.
-    std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
+    std::unique_ptr<TerminalSession> t = open_session();
     cleanup_fd = marks[1];
     if (!add_signal_cleanup(write_mark_a) || !add_signal_cleanup(write_mark_b) ||
         !add_signal_cleanup(write_mark_a))
