@@ -77,12 +77,17 @@ TerminalCapabilities from_entry(const char* term, std::string_view name) {
     c.addressable = false;
     return c;
   }
-  // The built-in set is xterm's own, byte for byte what that family has always been sent.
-  if (name == "xterm" || name.starts_with("xterm-")) return c;
-  take_entry_strings(c, e);
-  c.wraps_at_last_column = flags[0] && !flags[1] && c.autowrap_off.empty();
   c.keypad_on = e[kSmkx];
   c.keypad_off = e[kRmkx];
+  // The built-in set is xterm's own, byte for byte what that family has always been drawn
+  // with; the keypad mode and the shape handed back are its entry's, as for every terminal.
+  if (name == "xterm" || name.starts_with("xterm-")) {
+    if (!e[kSs].empty() && !e[kSe].empty()) c.default_cursor = e[kSe];
+    return c;
+  }
+  take_entry_strings(c, e);
+  c.wraps_at_last_column = flags[0] && !flags[1] && c.autowrap_off.empty();
+  c.asks_cursor_shape = c.default_cursor == "\x1b[0 q";
   return c;
 }
 

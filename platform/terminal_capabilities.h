@@ -44,6 +44,10 @@ struct TerminalCapabilities {
   std::string underline_cursor = "\x1b[3 q";
   std::string block_cursor = "\x1b[1 q";
   std::string default_cursor = "\x1b[0 q";
+  // The terminal is asked at start for the shape in effect (a request for the status of
+  // ESC [ n SP q), which is handed back at the end where it answers: xterm's family, and an
+  // entry whose own reset is only the generic ESC [ 0 SP q.
+  bool asks_cursor_shape = true;
   // Keypad transmit mode, on while the program runs (smkx) and off at the end (rmkx).
   std::string keypad_on;
   std::string keypad_off;
@@ -53,9 +57,9 @@ struct TerminalCapabilities {
 // the terminfo database without a word on any output.
 //
 //   no entry (or TERM unset)   the built-in set; TERM unset or "dumb" is not addressable
-//   xterm, xterm-*             the built-in set, made for that family: its bytes stay exactly
-//                              as they have always been (no keypad mode; the shape handed back
-//                              is ESC [ 0 SP q until the terminal's own is asked at start)
+//   xterm, xterm-*             the built-in set, made for that family, with the entry's
+//                              keypad mode (smkx, rmkx) and its Se as the shape handed back
+//                              where the terminal does not report its own at start
 //   linux*                     the entry's strings with the console's own cursor forms:
 //                              ESC [ ? 2 c underline, ESC [ ? 4 c lower half block, ESC [ ? 0 c
 //                              its default; ESC [ ? 25 l / h for visibility

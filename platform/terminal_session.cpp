@@ -342,9 +342,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd,
   }
   // The terminal is asked for its key forms only where its replies come back to this
   // program: keys and screen are one device.
-  // The cursor shape is asked where the entry has no reset of its own, only xterm's generic one.
-  impl->queries =
-      TerminalQueries(shared && !linux_console(), options.caps.default_cursor == "\x1b[0 q");
+  impl->queries = TerminalQueries(shared && !linux_console(), options.caps.asks_cursor_shape);
   // Its keypad Enter sends LF in every keypad mode: without a key form, LF accepts as well.
   impl->decoder.set_line_feed_is_enter(term_starts_with("alacritty"));
   impl->found[0] = {out_fd, out_modes};

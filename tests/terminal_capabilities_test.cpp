@@ -128,10 +128,18 @@ const std::string kBuiltIn[5] = {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminfo, SequencesPerTerminal,
+    // xterm's family: the built-in set, with the entry's keypad mode and its Se handed back.
     testing::Values(Sent{"xterm-256color",
                          true,
-                         "",
-                         "",
+                         "\x1b[?1h\x1b=",
+                         "\x1b[?1l\x1b>",
+                         {kBuiltIn[0], kBuiltIn[1], kBuiltIn[2], kBuiltIn[3],
+                          "\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[3;30H"}},
+                    // An entry of the family without shapes of its own keeps the generic reset.
+                    Sent{"xterm-r6",
+                         true,
+                         "\x1b[?1h\x1b=",
+                         "\x1b[?1l\x1b>",
                          {kBuiltIn[0], kBuiltIn[1], kBuiltIn[2], kBuiltIn[3], kBuiltIn[4]}},
                     // No autowrap mode (it wraps only on the next character), no cursor shapes; its
                     // cnorm also sets the normal (not very visible) cursor.
@@ -204,6 +212,23 @@ TEST(TerminalCapabilities, WithoutAnEntryTheBuiltInSet) {
   }
   // The Linux console keeps its cursor forms even where its entry is missing.
   EXPECT_EQ(capabilities_for("linux-no-such-variant").underline_cursor, "\x1b[?2c");
+}
+
+// The shape in effect is asked of xterm's family and of a terminal whose entry resets only to
+// the generic shape; one with a reset of its own, or with other shapes or none, is not asked.
+TEST(TerminalCapabilities, TheCursorShapeIsAskedWhereTheEntryHasNoBetterReset) {
+  const struct {
+    const char* term;
+    bool asks;
+  } cases[] = {{"xterm-256color", true}, {"xterm", true},  {"alacritty", true},
+               {"tmux-256color", false}, {"st", false},    {"rxvt-unicode", false},
+               {"linux", false},         {"vt100", false}, {"no-such-terminal-type", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    const TerminalCapabilities caps = capabilities_for(c.term);
+    if (!caps.has_entry && std::string_view(c.term) != "no-such-terminal-type") continue;
+    EXPECT_EQ(caps.asks_cursor_shape, c.asks);
+  }
 }
 
 }  // namespace

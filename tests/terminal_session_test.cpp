@@ -91,6 +91,9 @@ class PtyTest : public testing::Test {
   static constexpr std::string_view kNoKeyForms = "\x1b[?62;22c\x1b[?62;22c\x1b[?62;22c";
   // The queries of the start: key forms, then cursor shape, each with a device attributes request.
   static constexpr std::string_view kQueries = "\x1b[?u\x1b[c\x1b[?4m\x1b[c\x1bP$q q\x1b\\\x1b[c";
+  // xterm's keypad transmit mode, set before the queries and undone first at every end.
+  static constexpr std::string_view kKeypadOn = "\x1b[?1h\x1b=";
+  static constexpr std::string_view kKeypadOff = "\x1b[?1l\x1b>";
   // Everything the program has written to the terminal so far.
   std::string output() {
     std::string all;
@@ -129,11 +132,11 @@ TEST_F(PtyTest, OpenAndRestoreLeaveTheModesExactlyAsFound) {
   expect_same_modes(before_, after);
   const std::string out = output();
   // The key form queries, each followed by the device attributes request, then the drawing.
-  EXPECT_TRUE(
-      out.starts_with(std::string(kQueries) + "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ"))
+  EXPECT_TRUE(out.starts_with(std::string(kKeypadOn) + std::string(kQueries) +
+                              "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JQ"))
       << out;
   // The program's cursor stands after the Q.
-  EXPECT_TRUE(out.ends_with("\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;2H")) << out;
+  EXPECT_TRUE(out.ends_with("\x1b[?1l\x1b>\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[1;2H")) << out;
 
   t->restore();
   t.reset();  // restoring again, by hand or by the destructor, writes nothing
@@ -189,7 +192,7 @@ TEST_F(PtyTest, KeyFormsFollowTheTerminalsAnswers) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(output(), kQueries);
+    EXPECT_EQ(output(), std::string(kKeypadOn) + std::string(kQueries));
     type("a");
     type(c.first_answers);
     type("b");
@@ -202,7 +205,7 @@ TEST_F(PtyTest, KeyFormsFollowTheTerminalsAnswers) {
       EXPECT_EQ(keys.read_key(), k);
     EXPECT_EQ(output(), c.turned_on);
     t->restore();
-    EXPECT_EQ(output(), c.undone);
+    EXPECT_EQ(output(), std::string(kKeypadOff) + std::string(c.undone));
     termios after{};
     ASSERT_EQ(tcgetattr(slave_, &after), 0);
     expect_same_modes(before_, after);
@@ -210,16 +213,16 @@ TEST_F(PtyTest, KeyFormsFollowTheTerminalsAnswers) {
 }
 
 // The cursor shape the terminal reports at start is the one it gets back at the end, not the
-// terminal's configured default (which is not always the shape the user had).
+// terminal's configured default (which is not always the shape the user had) nor the entry's.
 TEST_F(PtyTest, TheCursorShapeReportedAtStartIsHandedBack) {
   std::unique_ptr<TerminalSession> t = TerminalSession::open(slave_, slave_);
   ASSERT_NE(t, nullptr);
   console::Screen screen;
   t->display().refresh(screen);
   output();
-  type("\x1b[?62;22c\x1b[?62;22c\x1bP1$r2 q\x1b\\\x1b[?62;22c");
+  type("\x1b[?62;22c\x1b[?62;22c\x1bP1$r5 q\x1b\\\x1b[?62;22c");
   t->restore();
-  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[H");
+  EXPECT_EQ(output(), "\x1b[?1l\x1b>\x1b[r\x1b[?7h\x1b[5 q\x1b[?25h\x1b[H");
 }
 
 // A terminal whose keypad Enter sends LF in every keypad mode: without a key form, LF accepts.
@@ -262,7 +265,7 @@ TEST_F(PtyTest, EmergencyRestoreUsesThePrecomputedBytesAndModes) {
   termios after{};
   ASSERT_EQ(tcgetattr(slave_, &after), 0);
   expect_same_modes(before_, after);
-  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[5;7H");
+  EXPECT_EQ(output(), "\x1b[?1l\x1b>\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[5;7H");
   emergency_restore();  // once only
   EXPECT_EQ(output(), "");
 }
@@ -286,23 +289,24 @@ TEST_F(PtyTest, AfterASuspendTheContinueTakesTheTerminalAgainAndRepaintsTheAnswe
   termios stopped{};
   ASSERT_EQ(tcgetattr(slave_, &stopped), 0);
   expect_same_modes(before_, stopped);
-  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;3H");
+  EXPECT_EQ(output(), "\x1b[?1l\x1b>\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[1;3H");
 
-  // SIGCONT: the next refresh (or wait for a key) takes the modes again and draws everything
-  // anew, the cursor's shape included.
+  // SIGCONT: the next refresh (or wait for a key) takes the modes and the keypad mode again and
+  // draws everything anew, the cursor's shape included.
   raise(SIGCONT);
   t->display().refresh(screen);
   termios again{};
   ASSERT_EQ(tcgetattr(slave_, &again), 0);
   expect_same_modes(taken, again);
-  EXPECT_EQ(output(), "\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JN=7\b\x1b[3 q\x1b[?25h");
+  EXPECT_EQ(output(),
+            std::string(kKeypadOn) + "\x1b[m\x1b[?7l\x1b[1;24r\x1b[H\x1b[2JN=7\b\x1b[3 q\x1b[?25h");
 
   // The record holds again: an end hands the terminal back once more.
   t->restore();
   termios after{};
   ASSERT_EQ(tcgetattr(slave_, &after), 0);
   expect_same_modes(before_, after);
-  EXPECT_EQ(output(), "\x1b[r\x1b[?7h\x1b[0 q\x1b[?25h\x1b[1;3H");
+  EXPECT_EQ(output(), "\x1b[?1l\x1b>\x1b[r\x1b[?7h\x1b[2 q\x1b[?25h\x1b[1;3H");
 }
 
 int cleanup_fd = -1;

@@ -51,6 +51,7 @@ expect_row 2 "ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE"
 expect_row 3 "N=? 3"
 expect_row 9 "Z=? 1"
 expect_flags "terminal modes while running" "wrap=0 cursor=1 region=0-23"
+await "keypad transmit mode while running" "keypad=11" keypad
 
 expect_vterm_agrees "at the print question"
 
@@ -64,6 +65,7 @@ type_text "N"; keys Enter
 wait_for '^status=0$'
 wait_for '^\$$'
 expect_flags "terminal modes after the end" "wrap=1 cursor=1 region=0-24"
+await "keypad modes after the end" "keypad=00" keypad
 expect_eq "stty settings after the end" "$(cat "$WORK/before")" "$(cat "$WORK/after")"
 # The insert-mode cursor is a block, the overwrite cursor an underline (steady or blinking).
 expect_in_stream "a block cursor sent" $'\e\\[[12] q'

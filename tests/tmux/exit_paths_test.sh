@@ -53,7 +53,8 @@ for case in INT:C-c:130 QUIT:'C-\':131; do
   expect_restored "$sig" "$status"
 done
 exec 3>&-
-# Each of the seven runs set the overwrite cursor and gave the terminal its own shape back.
-shapes_handed_back() { grep -o $'\e\\[0 q' "$WORK/stream" | wc -l; }
+# Each of the seven runs set the overwrite cursor and gave the terminal its entry's shape back
+# (tmux does not report the shape in effect).
+shapes_handed_back() { grep -o $'\e\\[2 q' "$WORK/stream" | wc -l; }
 await "cursor shapes handed back" 7 shapes_handed_back
 finish

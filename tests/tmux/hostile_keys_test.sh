@@ -37,14 +37,15 @@ wait_for '^E25Z status=0$'
 expect_in_stream "the end marker recorded" E25Z
 
 # What the program wrote, between the two markers, with its own sequences (the drawing, the
-# queries of the start and the key form's modes) and CR, LF, BS, BEL taken out, must be UTF-8
+# queries of the start, the keypad's and the key form's modes) and CR, LF, BS, BEL taken out, must be UTF-8
 # text with no control character left.
 perl -e '
   local $/; my $s = <STDIN>;
   $s =~ /M42K\r\n(.*)E25Z/s or do { print "markers not found\n"; exit 1 };
   $s = $1;
   $s =~ s/\eP\$q q\e\\//g;
-  $s =~ s/\e\[(?:m|\?7[lh]|1;\d+r|r|H|2J|K|\d+(?:;\d+)?H|\d*[ABCDG]|\?25[lh]|[0-6] q|\?[024]c|\?u|c|\?4m|>1u|<u|>4;2m|>4m)//g;
+  $s =~ s/\e\[(?:m|\?7[lh]|1;\d+r|r|H|2J|K|\d+(?:;\d+)?H|\d*[ABCDG]|\?25[lh]|[0-6] q|\?[024]c|\?u|c|\?4m|>1u|<u|>4;2m|>4m|\?1[hl])//g;
+  $s =~ s/\e[=>]//g;
   $s =~ s/[\r\n\x08\x07]//g;
   utf8::decode($s) or do { print "not UTF-8\n"; exit 1 };
   if ($s =~ /([\x00-\x1f\x7f-\x9f])/) {

@@ -57,6 +57,8 @@ screen() { tm capture-pane -p -t t; }
 row() { screen | sed -n "$1p"; }
 cursor() { tm display-message -p -t t '#{cursor_x},#{cursor_y}'; }
 flags() { tm display-message -p -t t 'wrap=#{wrap_flag} cursor=#{cursor_flag} region=#{scroll_region_upper}-#{scroll_region_lower}'; }
+# The keypad's modes: application cursor keys, then application keypad.
+keypad() { tm display-message -p -t t 'keypad=#{keypad_cursor_flag}#{keypad_flag}'; }
 keys() { tm send-keys -t t "$@"; }
 type_text() { tm send-keys -t t -l "$1"; }
 
@@ -261,6 +263,7 @@ expect_restored() {
   wait_until "$tag: the settings saved after the run" test -s "$WORK/after-$tag" || return
   expect_eq "$tag: stty settings" "$(cat "$WORK/before-$tag")" "$(cat "$WORK/after-$tag")"
   expect_flags "$tag: terminal modes" "wrap=1 cursor=1 region=0-24"
+  await "$tag: keypad modes" "keypad=00" keypad
   type_text "echo $tag-abc"
   keys BSpace
   type_text "d"

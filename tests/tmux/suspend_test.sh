@@ -20,6 +20,7 @@ drawn_again() {
   expect_row 7 "ENTRE COM O NUMERO DE PONTOS DO PERFIL DE VELOCIDADE"
   expect_cursor "$1: cursor after the half-typed answer" "$3,7"
   expect_flags "$1: terminal modes when taken again" "wrap=0 cursor=1 region=0-23"
+  await "$1: keypad transmit mode when taken again" "keypad=11" keypad
   [ "$(pane_stty)" != "$(cat "$WORK/before-$PART")" ] || { echo "FAIL $1: settings not taken again"; FAILED=1; }
 }
 
@@ -37,6 +38,7 @@ for round in 1 2; do
   wait_for '^\[1\]\+ +Stopped' && wait_for '^\$ ?$'
   # The shell sets its own line modes; the screen's modes are the program's to undo.
   expect_flags "stop $round: terminal modes while stopped" "wrap=1 cursor=1 region=0-24"
+  await "stop $round: keypad modes while stopped" "keypad=00" keypad
   type_text "fg; echo status-fg=\$?; stty -g > $WORK/after-fg"; keys Enter
   drawn_again "fg $round" " 3" 5
 done
@@ -60,6 +62,7 @@ kill -TSTP "$(program_pid)"
 wait_until "the program stopped" stopped
 await "stopped: stty settings" "$(cat "$WORK/before-cont")" pane_stty
 expect_flags "stopped: terminal modes" "wrap=1 cursor=1 region=0-24"
+await "stopped: keypad modes" "keypad=00" keypad
 kill -CONT "$(program_pid)"
 drawn_again "continued" 3 4
 keys End Enter                                          # N = 3
@@ -67,6 +70,7 @@ answer "${EXAMPLE[@]:2}"
 expect_example_result
 type_text "N"; keys Enter
 expect_restored cont 0
-# Each of the three stops and the two ends gave the terminal its own cursor shape back.
-expect_eq "cursor shapes handed back" 5 "$(grep -o $'\e\\[0 q' "$WORK/stream" | wc -l)"
+# Each of the three stops and the two ends gave the terminal its entry's cursor shape back (tmux
+# does not report the shape in effect).
+expect_eq "cursor shapes handed back" 5 "$(grep -o $'\e\\[2 q' "$WORK/stream" | wc -l)"
 finish

@@ -6,9 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 start_pane
 
-keypad() { tm display-message -p -t t 'keypad=#{keypad_cursor_flag}#{keypad_flag}'; }
-
-for term in vt100 vt220 screen tmux-256color st-256color linux rxvt-unicode ansi; do
+for term in xterm-256color vt100 vt220 screen tmux-256color st-256color linux rxvt-unicode ansi; do
   if ! infocmp "$term" >/dev/null 2>&1; then echo "no terminfo entry for $term: left out"; continue; fi
   type_text "clear; TERM=$term $QUELB; echo status-$term=\$?"; keys Enter
   wait_for '^N=\?$' 8 || continue

@@ -124,10 +124,11 @@ TEST(VtermDialogue, TheWorkedExampleTypedAheadEndsOnTheSameScreen) {
   EXPECT_EQ(run.wait_exit(), 0);
 }
 
-// The keys as xterm sends them with the keypad in its normal mode.
+// The keys as xterm sends them once the program has put the cursor keys and the keypad into
+// application mode (its entry's smkx).
 constexpr std::string_view kBackspace = "\x7f", kTab = "\t", kEsc = "\x1b", kCtrlT = "\x14";
-constexpr std::string_view kHome = "\x1b[H", kEnd = "\x1b[F", kInsert = "\x1b[2~",
-                           kDelete = "\x1b[3~", kLeft = "\x1b[D", kCtrlLeft = "\x1b[1;5D",
+constexpr std::string_view kHome = "\x1bOH", kEnd = "\x1bOF", kInsert = "\x1b[2~",
+                           kDelete = "\x1b[3~", kLeft = "\x1bOD", kCtrlLeft = "\x1b[1;5D",
                            kCtrlRight = "\x1b[1;5C", kCtrlEnd = "\x1b[1;5F";
 
 std::string keys(std::initializer_list<std::string_view> parts) {
