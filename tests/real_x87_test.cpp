@@ -247,6 +247,47 @@ TEST(RealAgainstX87, ConversionsGiveTheSameBits) {
   }
 }
 
+// The two steps of power that the unit does with fscale and frndint: scaling by 2^n, which
+// rounds only where the result is denormal (ties there included), and rounding to a whole
+// number, ties to even.
+TEST(RealAgainstX87, ScalingAndRoundingToWholeGiveTheSameBits) {
+  const std::uint64_t count = environment_number("QUELB_DIFFERENTIAL_PAIRS", 1000000) / 5;
+  HardCases cases(environment_number("QUELB_DIFFERENTIAL_SEED", 20261223) + 3);
+  int failures = 0;
+  for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
+    const Real v = cases.operand();
+    const int ev = v.biased_exponent() - Real::kBias;
+    int n = 0;
+    switch (cases.below(3)) {
+      case 0:  // into the denormals and just above them
+        n = kMinExponent - ev + cases.between(-70, 3);
+        break;
+      case 1:  // to the top of the range
+        n = kMaxExponent - ev + cases.between(-3, 3);
+        break;
+      default:
+        n = cases.between(-40000, 40000);
+    }
+    volatile long double xv = to_x87(v);
+    volatile long double xn = n;
+    long double scaled = 0;
+    asm("fscale"
+        : "=t"(scaled)
+        : "0"(static_cast<long double>(xv)), "u"(static_cast<long double>(xn)));
+    // Whole numbers near the 64-bit limit, halves and the values just off them.
+    const Real w = cases.make(cases.bits() & 1, cases.between(-3, 66), cases.significand());
+    volatile long double xw = to_x87(w);
+    long double whole = 0;
+    asm("frndint" : "=t"(whole) : "0"(static_cast<long double>(xw)));
+    const ::testing::AssertionResult scale_ok = same_bits(scale(v, n), scaled, "scale", v, n);
+    const ::testing::AssertionResult whole_ok = same_bits(round_to_whole(w), whole, "whole", w, w);
+    if (!scale_ok || !whole_ok) {
+      ADD_FAILURE() << scale_ok.message() << " " << whole_ok.message();
+      ++failures;
+    }
+  }
+}
+
 // The number reader's scaling as the x87 unit does it: two products in extended precision with
 // the compiler's own extended powers of ten, then the rounding to a double.
 std::optional<double> x87_decimal_to_double(std::uint64_t significand, int p) {
