@@ -108,6 +108,21 @@ class HardCases {
             make(bits() & 1, between(-70, 70), odd(65 - wa))};
   }
 
+  // Ties at the rounding point of a denormal result, exactly half of the smallest denormal
+  // among them: an odd m times 2^(kMinExponent - 64), as m * 2^p times a power of two, or
+  // divided by one.
+  std::pair<Real, Real> denormal_tie() {
+    const int width = between(1, 64);
+    const std::uint64_t m =
+        width == 1 ? 1 : ((bits() | 1) >> (64 - width)) | (std::uint64_t{1} << (width - 1));
+    const int p = between(-200, -64);
+    const bool negative = bits() & 1;
+    const Real a = make(negative, p + width - 1, m << (64 - width));
+    const int eb = kMinExponent - 64 - p;
+    return {a, bits() & 1 ? make(bits() & 1, eb, Real::kLeadingBit)
+                          : make(bits() & 1, -eb, Real::kLeadingBit)};
+  }
+
   // A second operand related to the first the way hard cases are.
   Real partner(Real a) {
     const int ea = a.biased_exponent() - Real::kBias;
@@ -163,6 +178,7 @@ TEST(RealAgainstX87, OperationsOnHardPairsGiveTheSameBits) {
     Real a = cases.operand();
     Real b = cases.partner(a);
     if (i % 16 == 0) std::tie(a, b) = cases.product_tie();
+    if (i % 16 == 8) std::tie(a, b) = cases.denormal_tie();
     {
       const Real::Wide p = Real::Wide{a.significand()} * b.significand();
       const int low = (p >> 127) != 0 ? 64 : 63;
