@@ -263,6 +263,54 @@ TEST(RealAgainstX87, ConversionsGiveTheSameBits) {
   }
 }
 
+// Encodings that no operation makes, as operands: the unit takes a pseudo-denormal as the normal
+// value of its bits, and an unnormal, a pseudo-infinity or a pseudo-not-a-number as an invalid
+// operand (the default not-a-number, unordered in comparisons).
+TEST(RealAgainstX87, EncodingsNoOperationMakesAreTakenAsTheUnitTakesThem) {
+  const Real odd[] = {
+      Real::from_bits(0x0000, 0x8000000000000000u), Real::from_bits(0x8000, 0xC000000000000001u),
+      Real::from_bits(0x0000, 0xFFFFFFFFFFFFFFFFu), Real::from_bits(0x4000, 0x4000000000000000u),
+      Real::from_bits(0x8001, 0x7FFFFFFFFFFFFFFFu), Real::from_bits(0x7FFF, 0x0000000000000000u),
+      Real::from_bits(0xFFFF, 0x4000000000000001u),
+  };
+  const Real partners[] = {
+      Real{},
+      -Real{},
+      Real(1),
+      Real(-3),
+      std::numeric_limits<Real>::denorm_min(),
+      std::numeric_limits<Real>::min(),
+      Real::from_bits(0x0001, 0xC000000000000000u),
+      -std::numeric_limits<Real>::max(),
+      std::numeric_limits<Real>::infinity(),
+  };
+  for (const Real a : odd) {
+    for (const Real b : partners) {
+      volatile long double xa = to_x87(a);
+      volatile long double xb = to_x87(b);
+      const long double x = xa;
+      const long double y = xb;
+      EXPECT_TRUE(same_bits(a + b, x + y, "a + b", a, b));
+      EXPECT_TRUE(same_bits(b - a, y - x, "b - a", a, b));
+      EXPECT_TRUE(same_bits(a - b, x - y, "a - b", a, b));
+      EXPECT_TRUE(same_bits(a * b, x * y, "a * b", a, b));
+      EXPECT_TRUE(same_bits(a / b, x / y, "a / b", a, b));
+      EXPECT_TRUE(same_bits(b / a, y / x, "b / a", a, b));
+      EXPECT_EQ(a == b, x == y) << ::testing::PrintToString(a);
+      EXPECT_EQ(a < b, x < y) << ::testing::PrintToString(a);
+      EXPECT_EQ(b < a, y < x) << ::testing::PrintToString(a);
+    }
+    volatile long double xa = to_x87(a);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(a)),
+              std::bit_cast<std::uint32_t>(static_cast<float>(xa)));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(a)),
+              std::bit_cast<std::uint64_t>(static_cast<double>(xa)));
+    long double whole = 0;
+    asm("frndint" : "=t"(whole) : "0"(static_cast<long double>(xa)));
+    EXPECT_TRUE(same_bits(round_to_whole(a), whole, "whole", a, a));
+  }
+}
+
 // The two steps of power that the unit does with fscale and frndint: scaling by 2^n, which
 // rounds only where the result is denormal (ties there included), and rounding to a whole
 // number, ties to even.
