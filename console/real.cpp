@@ -30,12 +30,16 @@ Real default_nan() {
 // (biased exponent 0 with the leading bit set) is the normal value of the same bits with biased
 // exponent 1; an unnormal, pseudo-infinity or pseudo-not-a-number (a biased exponent other
 // than 0 with the leading bit clear) is an invalid operand, taken as the default not-a-number.
+bool invalid_encoding(Real x) {
+  return x.biased_exponent() != 0 && (x.significand() & Real::kLeadingBit) == 0;
+}
+
 Real canonical(Real x) {
   if ((x.significand() & Real::kLeadingBit) != 0) {
     if (x.biased_exponent() != 0) return x;
     return Real::from_bits(static_cast<std::uint16_t>(x.sign_exponent() | 1), x.significand());
   }
-  return x.biased_exponent() == 0 ? x : default_nan();
+  return invalid_encoding(x) ? default_nan() : x;
 }
 
 // A not-a-number operand passes through made quiet; of two, the one with the larger significand.
@@ -136,6 +140,8 @@ Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
 }
 
 Real operator+(Real a, Real b) {
+  // An invalid operand decides over a not-a-number one.
+  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
   a = canonical(a);
   b = canonical(b);
   if (!a.is_finite() || !b.is_finite()) {
@@ -152,6 +158,8 @@ Real operator+(Real a, Real b) {
 }
 
 Real operator-(Real a, Real b) {
+  // An invalid operand decides over a not-a-number one.
+  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
   a = canonical(a);
   b = canonical(b);
   if (b.is_nan()) return propagate_nan(a, b);
@@ -159,6 +167,8 @@ Real operator-(Real a, Real b) {
 }
 
 Real operator*(Real a, Real b) {
+  // An invalid operand decides over a not-a-number one.
+  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
   a = canonical(a);
   b = canonical(b);
   const bool negative = a.sign() != b.sign();
@@ -175,6 +185,8 @@ Real operator*(Real a, Real b) {
 }
 
 Real operator/(Real a, Real b) {
+  // An invalid operand decides over a not-a-number one.
+  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
   a = canonical(a);
   b = canonical(b);
   const bool negative = a.sign() != b.sign();

@@ -265,7 +265,8 @@ TEST(RealAgainstX87, ConversionsGiveTheSameBits) {
 
 // Encodings that no operation makes, as operands: the unit takes a pseudo-denormal as the normal
 // value of its bits, and an unnormal, a pseudo-infinity or a pseudo-not-a-number as an invalid
-// operand (the default not-a-number, unordered in comparisons).
+// operand (the default not-a-number, unordered in comparisons), which decides over a
+// not-a-number partner.
 TEST(RealAgainstX87, EncodingsNoOperationMakesAreTakenAsTheUnitTakesThem) {
   const Real odd[] = {
       Real::from_bits(0x0000, 0x8000000000000000u), Real::from_bits(0x8000, 0xC000000000000001u),
@@ -283,6 +284,9 @@ TEST(RealAgainstX87, EncodingsNoOperationMakesAreTakenAsTheUnitTakesThem) {
       Real::from_bits(0x0001, 0xC000000000000000u),
       -std::numeric_limits<Real>::max(),
       std::numeric_limits<Real>::infinity(),
+      // A quiet and a signalling not-a-number.
+      Real::from_bits(0x7FFF, 0xC000000000000123u),
+      Real::from_bits(0xFFFF, 0x8000000000000456u),
   };
   for (const Real a : odd) {
     for (const Real b : partners) {
