@@ -26,6 +26,22 @@ Real default_nan() {
   return Real::from_bits(0xFFFF, 0xC000000000000000u);
 }
 
+// The encodings that no operation makes, taken as the x87 unit takes them: a pseudo-denormal
+// (biased exponent 0 with the leading bit set) is the normal value of the same bits with biased
+// exponent 1; an unnormal, pseudo-infinity or pseudo-not-a-number (a biased exponent other
+// than 0 with the leading bit clear) is an invalid operand, taken as the default not-a-number.
+bool invalid_encoding(Real x) {
+  return x.biased_exponent() != 0 && (x.significand() & Real::kLeadingBit) == 0;
+}
+
+Real canonical(Real x) {
+  if ((x.significand() & Real::kLeadingBit) != 0) {
+    if (x.biased_exponent() != 0) return x;
+    return Real::from_bits(static_cast<std::uint16_t>(x.sign_exponent() | 1), x.significand());
+  }
+  return invalid_encoding(x) ? default_nan() : x;
+}
+
 // A not-a-number operand passes through made quiet; of two, the one with the larger significand.
 Real propagate_nan(Real a, Real b) {
   const auto quiet = [](Real x) {
@@ -124,6 +140,10 @@ Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
 }
 
 Real operator+(Real a, Real b) {
+  // An invalid operand decides over a not-a-number one.
+  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
+  a = canonical(a);
+  b = canonical(b);
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
     if (a.is_infinite() && b.is_infinite() && a.sign() != b.sign()) return default_nan();
@@ -138,11 +158,19 @@ Real operator+(Real a, Real b) {
 }
 
 Real operator-(Real a, Real b) {
+  // An invalid operand decides over a not-a-number one.
+  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
+  a = canonical(a);
+  b = canonical(b);
   if (b.is_nan()) return propagate_nan(a, b);
   return a + -b;
 }
 
 Real operator*(Real a, Real b) {
+  // An invalid operand decides over a not-a-number one.
+  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
+  a = canonical(a);
+  b = canonical(b);
   const bool negative = a.sign() != b.sign();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
@@ -157,6 +185,10 @@ Real operator*(Real a, Real b) {
 }
 
 Real operator/(Real a, Real b) {
+  // An invalid operand decides over a not-a-number one.
+  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
+  a = canonical(a);
+  b = canonical(b);
   const bool negative = a.sign() != b.sign();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
@@ -181,12 +213,16 @@ Real operator/(Real a, Real b) {
 }
 
 bool operator==(Real a, Real b) {
+  a = canonical(a);
+  b = canonical(b);
   if (a.is_nan() || b.is_nan()) return false;
   if (a.is_zero() && b.is_zero()) return true;
   return a.sign_exponent() == b.sign_exponent() && a.significand() == b.significand();
 }
 
 bool operator<(Real a, Real b) {
+  a = canonical(a);
+  b = canonical(b);
   if (a.is_nan() || b.is_nan()) return false;
   if (a.is_zero() && b.is_zero()) return false;
   if (a.sign() != b.sign()) return a.sign();
@@ -202,6 +238,7 @@ namespace {
 // Rounds a finite value to an IEEE format of `precision` bits with the given exponent limits,
 // and returns its encoding.
 std::uint64_t to_ieee(Real x, int precision, int exponent_bits) {
+  x = canonical(x);
   const int fraction_bits = precision - 1;
   const int field_max = (1 << exponent_bits) - 1;
   const int bias = field_max >> 1;
@@ -243,6 +280,7 @@ Real::operator double() const {
 }
 
 Real scale(Real x, int n) {
+  x = canonical(x);
   if (!x.is_finite() || x.is_zero()) return x;
   const Unpacked u = unpack(x);
   // Keep the shifted exponent within int even for absurd n.
@@ -260,6 +298,7 @@ std::int64_t whole_part(Real x) {
 }
 
 Real round_to_whole(Real x) {
+  x = canonical(x);
   if (!x.is_finite() || x.is_zero()) return x;
   const Unpacked u = unpack(x);
   if (u.exponent >= 63) return x;                                        // already whole

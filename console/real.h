@@ -8,7 +8,9 @@
 // Faults are left to the services that define them: as with every exception masked, an
 // overflow gives an infinity, a division by zero an infinity of the quotient's sign, an invalid
 // operation the default not-a-number (sign set, significand 0xC000000000000000), and a result
-// below the normal range a denormal or zero.
+// below the normal range a denormal or zero. The encodings that no operation makes are taken as
+// the x87 unit takes them: a pseudo-denormal as the normal value of its bits, an unnormal, a
+// pseudo-infinity or a pseudo-not-a-number as an invalid operand.
 
 #include <bit>
 #include <concepts>

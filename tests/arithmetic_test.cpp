@@ -186,6 +186,34 @@ TEST(Power, WholePowersOfSinglesAssignAsTheirProducts) {
               2);
 }
 
+// A base of 1 gives t = 0 for every exponent, and powers of two give a whole t, so f = 0 and only
+// the scaling rounds: exact down to the smallest denormal, and half of it is the tie that goes
+// to the even zero.
+TEST(Power, BaseOneAndPowersOfTwoIntoTheDenormals) {
+  const Real kDenormMin = std::numeric_limits<Real>::denorm_min();  // 2^-16445
+  struct Case {
+    Value x;
+    Value y;
+    Value result;
+  } cases[] = {
+      {1, 0.5L, 1},
+      {1, -1e30L, 1},
+      {1, two_to(-70), 1},
+      {two_to(-16400), 0.5L, two_to(-8200)},
+      {2, -16400, two_to(-16400)},
+      {0.5L, 16440, two_to(-16440)},
+      {2, -16445, kDenormMin},
+      {2, -16446, 0},  // half the smallest denormal: the tie goes to the even zero
+      {0.5L, -16383, two_to(16383)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(Real(c.x)) + " ^ " + ::testing::PrintToString(Real(c.y)));
+    const Real result = power(c.x, c.y);
+    EXPECT_EQ(result.sign_exponent(), Real(c.result).sign_exponent());
+    EXPECT_EQ(result.significand(), Real(c.result).significand());
+  }
+}
+
 // The exact value significand * 2^exponent (in the normal range of singles) against the singles
 // around it, with whole-number arithmetic only.
 struct ExactRounding {

@@ -68,8 +68,7 @@ PtyRun run_on_pty(const char* term, const std::vector<std::pair<std::string, std
     unsetenv("LC_ALL");
     unsetenv("NO87");
     setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
-    execl(QUELB_BINARY, "quelb", static_cast<char*>(nullptr));
-    _exit(127);
+    quelb_test::exec_program();  // through the emulator when the program is for another CPU
   }
   // A run that outlives this has hung; no healthy run comes near it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

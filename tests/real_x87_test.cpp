@@ -108,6 +108,21 @@ class HardCases {
             make(bits() & 1, between(-70, 70), odd(65 - wa))};
   }
 
+  // Ties at the rounding point of a denormal result, exactly half of the smallest denormal
+  // among them: an odd m times 2^(kMinExponent - 64), as m * 2^p times a power of two, or
+  // divided by one.
+  std::pair<Real, Real> denormal_tie() {
+    const int width = between(1, 64);
+    const std::uint64_t m =
+        width == 1 ? 1 : ((bits() | 1) >> (64 - width)) | (std::uint64_t{1} << (width - 1));
+    const int p = between(-200, -64);
+    const bool negative = bits() & 1;
+    const Real a = make(negative, p + width - 1, m << (64 - width));
+    const int eb = kMinExponent - 64 - p;
+    return {a, bits() & 1 ? make(bits() & 1, eb, Real::kLeadingBit)
+                          : make(bits() & 1, -eb, Real::kLeadingBit)};
+  }
+
   // A second operand related to the first the way hard cases are.
   Real partner(Real a) {
     const int ea = a.biased_exponent() - Real::kBias;
@@ -163,6 +178,7 @@ TEST(RealAgainstX87, OperationsOnHardPairsGiveTheSameBits) {
     Real a = cases.operand();
     Real b = cases.partner(a);
     if (i % 16 == 0) std::tie(a, b) = cases.product_tie();
+    if (i % 16 == 8) std::tie(a, b) = cases.denormal_tie();
     {
       const Real::Wide p = Real::Wide{a.significand()} * b.significand();
       const int low = (p >> 127) != 0 ? 64 : 63;
@@ -242,6 +258,99 @@ TEST(RealAgainstX87, ConversionsGiveTheSameBits) {
     if (!narrow_ok || !widen_ok) {
       ADD_FAILURE() << std::hex << "value " << v.sign_exponent() << ":" << v.significand()
                     << " raw " << raw;
+      ++failures;
+    }
+  }
+}
+
+// Encodings that no operation makes, as operands: the unit takes a pseudo-denormal as the normal
+// value of its bits, and an unnormal, a pseudo-infinity or a pseudo-not-a-number as an invalid
+// operand (the default not-a-number, unordered in comparisons), which decides over a
+// not-a-number partner.
+TEST(RealAgainstX87, EncodingsNoOperationMakesAreTakenAsTheUnitTakesThem) {
+  const Real odd[] = {
+      Real::from_bits(0x0000, 0x8000000000000000u), Real::from_bits(0x8000, 0xC000000000000001u),
+      Real::from_bits(0x0000, 0xFFFFFFFFFFFFFFFFu), Real::from_bits(0x4000, 0x4000000000000000u),
+      Real::from_bits(0x8001, 0x7FFFFFFFFFFFFFFFu), Real::from_bits(0x7FFF, 0x0000000000000000u),
+      Real::from_bits(0xFFFF, 0x4000000000000001u),
+  };
+  const Real partners[] = {
+      Real{},
+      -Real{},
+      Real(1),
+      Real(-3),
+      std::numeric_limits<Real>::denorm_min(),
+      std::numeric_limits<Real>::min(),
+      Real::from_bits(0x0001, 0xC000000000000000u),
+      -std::numeric_limits<Real>::max(),
+      std::numeric_limits<Real>::infinity(),
+      // A quiet and a signalling not-a-number.
+      Real::from_bits(0x7FFF, 0xC000000000000123u),
+      Real::from_bits(0xFFFF, 0x8000000000000456u),
+  };
+  for (const Real a : odd) {
+    for (const Real b : partners) {
+      volatile long double xa = to_x87(a);
+      volatile long double xb = to_x87(b);
+      const long double x = xa;
+      const long double y = xb;
+      EXPECT_TRUE(same_bits(a + b, x + y, "a + b", a, b));
+      EXPECT_TRUE(same_bits(b - a, y - x, "b - a", a, b));
+      EXPECT_TRUE(same_bits(a - b, x - y, "a - b", a, b));
+      EXPECT_TRUE(same_bits(a * b, x * y, "a * b", a, b));
+      EXPECT_TRUE(same_bits(a / b, x / y, "a / b", a, b));
+      EXPECT_TRUE(same_bits(b / a, y / x, "b / a", a, b));
+      EXPECT_EQ(a == b, x == y) << ::testing::PrintToString(a);
+      EXPECT_EQ(a < b, x < y) << ::testing::PrintToString(a);
+      EXPECT_EQ(b < a, y < x) << ::testing::PrintToString(a);
+    }
+    volatile long double xa = to_x87(a);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(a)),
+              std::bit_cast<std::uint32_t>(static_cast<float>(xa)));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(a)),
+              std::bit_cast<std::uint64_t>(static_cast<double>(xa)));
+    long double whole = 0;
+    asm("frndint" : "=t"(whole) : "0"(static_cast<long double>(xa)));
+    EXPECT_TRUE(same_bits(round_to_whole(a), whole, "whole", a, a));
+  }
+}
+
+// The two steps of power that the unit does with fscale and frndint: scaling by 2^n, which
+// rounds only where the result is denormal (ties there included), and rounding to a whole
+// number, ties to even.
+TEST(RealAgainstX87, ScalingAndRoundingToWholeGiveTheSameBits) {
+  const std::uint64_t count = environment_number("QUELB_DIFFERENTIAL_PAIRS", 1000000) / 5;
+  HardCases cases(environment_number("QUELB_DIFFERENTIAL_SEED", 20261223) + 3);
+  int failures = 0;
+  for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
+    const Real v = cases.operand();
+    const int ev = v.biased_exponent() - Real::kBias;
+    int n = 0;
+    switch (cases.below(3)) {
+      case 0:  // into the denormals and just above them
+        n = kMinExponent - ev + cases.between(-70, 3);
+        break;
+      case 1:  // to the top of the range
+        n = kMaxExponent - ev + cases.between(-3, 3);
+        break;
+      default:
+        n = cases.between(-40000, 40000);
+    }
+    volatile long double xv = to_x87(v);
+    volatile long double xn = n;
+    long double scaled = 0;
+    asm("fscale"
+        : "=t"(scaled)
+        : "0"(static_cast<long double>(xv)), "u"(static_cast<long double>(xn)));
+    // Whole numbers near the 64-bit limit, halves and the values just off them.
+    const Real w = cases.make(cases.bits() & 1, cases.between(-3, 66), cases.significand());
+    volatile long double xw = to_x87(w);
+    long double whole = 0;
+    asm("frndint" : "=t"(whole) : "0"(static_cast<long double>(xw)));
+    const ::testing::AssertionResult scale_ok = same_bits(scale(v, n), scaled, "scale", v, n);
+    const ::testing::AssertionResult whole_ok = same_bits(round_to_whole(w), whole, "whole", w, w);
+    if (!scale_ok || !whole_ok) {
+      ADD_FAILURE() << scale_ok.message() << " " << whole_ok.message();
       ++failures;
     }
   }
