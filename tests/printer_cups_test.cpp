@@ -2,6 +2,7 @@
 // the whole program answering the print question, and the job of a CUPS destination driven
 // directly where a fault must be met between two steps of the job.
 
+#include <dlfcn.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -267,20 +268,62 @@ TEST_F(CupsPrinting, NoSchedulerAtAllIsDeviceUnavailable) {
   EXPECT_EQ(by_default.status, 68);
 }
 
-// The job driven step by step in this process, so that the scheduler can go away between two
-// steps: a copy it never took is not reported as printed.
-TEST_F(CupsPrinting, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
-  const platform::CupsLibrary* cups = platform::cups_library();
-  ASSERT_NE(cups, nullptr);
-  // The library reads where the scheduler is once per process: this test's own.
-  setenv("CUPS_SERVER", scheduler_.socket().c_str(), 1);
-  platform::CupsPrinterDevice device(*cups, "A");
+// The job of a destination driven step by step in this process. The library reads where the
+// scheduler is once per process and keeps it: it is pointed at this test's own.
+class CupsJob : public CupsPrinting {
+ protected:
+  void SetUp() override {
+    CupsPrinting::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto set_server = reinterpret_cast<decltype(&::cupsSetServer)>(dlsym(library, "cupsSetServer"));
+    ASSERT_NE(set_server, nullptr);
+    set_server(scheduler_.socket().c_str());
+    dlclose(library);
+  }
+
+  // Not null: the tests are skipped without the library.
+  const platform::CupsLibrary* cups_ = platform::cups_library();
+};
+
+// The scheduler gone between two steps of the job: a copy it never took is not reported as
+// printed.
+TEST_F(CupsJob, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
+  platform::CupsPrinterDevice device(*cups_, "A");
   ASSERT_EQ(device.open(), 0);
   for (unsigned char c : std::string("AB\r\n"))
     ASSERT_EQ(device.write_byte(c), 0);
   scheduler_.kill_now();
   EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
   device.close();
+}
+
+// A queue deleted after the run found it: no job, and the copy is not reported as printed.
+TEST_F(CupsJob, AQueueDeletedAfterItWasFoundIsDeviceUnavailable) {
+  platform::CupsPrinterDevice device(*cups_, "A");
+  ASSERT_EQ(device.find(), 0);
+  ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -x A"), "");
+  EXPECT_EQ(device.open(), console::kErrDeviceUnavailable);
+  device.close();
+  EXPECT_EQ(scheduler_.jobs("all"), "");
+}
+
+// A queue deleted while its job was being sent takes the job with it: the copy is not printed,
+// and the run says so, at the byte that met it or when the document is finished.
+TEST_F(CupsJob, AQueueDeletedWhileTheCopyIsSentIsDeviceIoError) {
+  platform::CupsPrinterDevice device(*cups_, "A");
+  ASSERT_EQ(device.open(), 0);
+  ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -x A"), "");
+  std::uint16_t error = 0;
+  for (unsigned char c : kCopy) {
+    error = device.write_byte(c);
+    if (error != 0) break;
+  }
+  if (error == 0) error = device.finish();
+  EXPECT_EQ(error, console::kErrDeviceIoError);
+  device.close();
+  EXPECT_EQ(scheduler_.captured("A"), "");
 }
 
 }  // namespace
