@@ -256,6 +256,16 @@ TEST_F(CupsPrinting, AQueueAskingForAPasswordIsPermissionDeniedWithoutAPrompt) {
   EXPECT_EQ(scheduler_.captured("P"), "");
 }
 
+TEST_F(CupsPrinting, ADocumentTheSchedulerRefusesIsDeviceIoErrorAndNoCopy) {
+  ASSERT_EQ(scheduler_.add_queue("D", "-o printer-op-policy=no-documents"), "");
+  const Outcome outcome = run("S", "cups:D");
+  expect_report(outcome, "Device I/O error");
+  EXPECT_EQ(outcome.status, 57);
+  // The job that was created is cancelled, and nothing is printed.
+  EXPECT_TRUE(scheduler_.wait_for_jobs("D")) << scheduler_.jobs("all");
+  EXPECT_EQ(scheduler_.captured("D"), "");
+}
+
 TEST_F(CupsPrinting, NoSchedulerAtAllIsDeviceUnavailable) {
   scheduler_.stop();
   // Neither a named destination nor the default one can be found. (An unset QUELB_PRINTER
