@@ -336,4 +336,24 @@ TEST_F(CupsJob, AQueueDeletedWhileTheCopyIsSentIsDeviceIoError) {
   EXPECT_EQ(scheduler_.captured("A"), "");
 }
 
+// The library's finish when its wait for the answer runs out (a scheduler that stopped
+// answering, after a minute): it records no status and returns the last one recorded. That is
+// no success: the scheduler never said it took the copy.
+TEST_F(CupsJob, AFinishThatGotNoAnswerIsDeviceIoError) {
+  static const platform::CupsLibrary* real;
+  real = cups_;
+  platform::CupsLibrary unanswered = *cups_;
+  unanswered.finish_dest_document = [](http_t*, cups_dest_t*, cups_dinfo_t*) {
+    return real->last_error();
+  };
+  platform::CupsPrinterDevice device(unanswered, "A");
+  ASSERT_EQ(device.open(), 0);
+  for (unsigned char c : kCopy)
+    ASSERT_EQ(device.write_byte(c), 0);
+  EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
+  device.close();
+  EXPECT_TRUE(scheduler_.wait_for_jobs("A")) << scheduler_.jobs("all");
+  EXPECT_EQ(scheduler_.captured("A"), "");
+}
+
 }  // namespace
