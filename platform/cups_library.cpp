@@ -32,7 +32,8 @@ std::optional<CupsLibrary> load_cups_library(const char* soname) {
                         look_up(handle, "cupsWriteRequestData", cups.write_request_data) &&
                         look_up(handle, "cupsFinishDestDocument", cups.finish_dest_document) &&
                         look_up(handle, "cupsCancelDestJob", cups.cancel_dest_job) &&
-                        look_up(handle, "cupsLastError", cups.last_error);
+                        look_up(handle, "cupsLastError", cups.last_error) &&
+                        look_up(handle, "cupsSendRequest", cups.send_request);
   if (complete) return cups;
   dlclose(handle);
   return std::nullopt;

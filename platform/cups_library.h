@@ -22,6 +22,7 @@ struct CupsLibrary {
   decltype(&::cupsFinishDestDocument) finish_dest_document;
   decltype(&::cupsCancelDestJob) cancel_dest_job;
   decltype(&::cupsLastError) last_error;
+  decltype(&::cupsSendRequest) send_request;
 };
 
 // The library of that file name with every entry point, or nothing when it is missing or lacks

@@ -113,6 +113,12 @@ std::uint16_t CupsPrinterDevice::finish() {
     cancel_job();
     return 0;
   }
+  // The library's finish answers with the last status it recorded, and records none when no
+  // answer came (the scheduler stopped answering and the wait ran out): the status would still
+  // be the job's creation's, a success. A failure is recorded first (a request without a
+  // request is refused before anything is sent), so only the scheduler's own answer to the
+  // document reads as success.
+  cups_.send_request(CUPS_HTTP_DEFAULT, nullptr, "/", 0);
   const ipp_status_t finished = cups_.finish_dest_document(CUPS_HTTP_DEFAULT, dest_, info_);
   if (!succeeded(finished)) {
     cancel_job();

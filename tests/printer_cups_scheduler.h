@@ -111,6 +111,10 @@ class PrivateScheduler {
          // Jobs need a password of a user that does not exist.
          << "<Policy password>\n<Limit Create-Job Print-Job>\nAuthType Basic\n"
          << "Require user quelb-nobody\nOrder deny,allow\n</Limit>\n"
+         << "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n"
+         // Jobs are created freely; their documents need the password of that user.
+         << "<Policy no-documents>\n<Limit Send-Document>\nAuthType Basic\n"
+         << "Require user quelb-nobody\nOrder deny,allow\n</Limit>\n"
          << "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n";
     conf.close();
 

@@ -2,6 +2,7 @@
 // the whole program answering the print question, and the job of a CUPS destination driven
 // directly where a fault must be met between two steps of the job.
 
+#include <dlfcn.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -255,6 +256,16 @@ TEST_F(CupsPrinting, AQueueAskingForAPasswordIsPermissionDeniedWithoutAPrompt) {
   EXPECT_EQ(scheduler_.captured("P"), "");
 }
 
+TEST_F(CupsPrinting, ADocumentTheSchedulerRefusesIsDeviceIoErrorAndNoCopy) {
+  ASSERT_EQ(scheduler_.add_queue("D", "-o printer-op-policy=no-documents"), "");
+  const Outcome outcome = run("S", "cups:D");
+  expect_report(outcome, "Device I/O error");
+  EXPECT_EQ(outcome.status, 57);
+  // The job that was created is cancelled, and nothing is printed.
+  EXPECT_TRUE(scheduler_.wait_for_jobs("D")) << scheduler_.jobs("all");
+  EXPECT_EQ(scheduler_.captured("D"), "");
+}
+
 TEST_F(CupsPrinting, NoSchedulerAtAllIsDeviceUnavailable) {
   scheduler_.stop();
   // Neither a named destination nor the default one can be found. (An unset QUELB_PRINTER
@@ -267,20 +278,82 @@ TEST_F(CupsPrinting, NoSchedulerAtAllIsDeviceUnavailable) {
   EXPECT_EQ(by_default.status, 68);
 }
 
-// The job driven step by step in this process, so that the scheduler can go away between two
-// steps: a copy it never took is not reported as printed.
-TEST_F(CupsPrinting, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
-  const platform::CupsLibrary* cups = platform::cups_library();
-  ASSERT_NE(cups, nullptr);
-  // The library reads where the scheduler is once per process: this test's own.
-  setenv("CUPS_SERVER", scheduler_.socket().c_str(), 1);
-  platform::CupsPrinterDevice device(*cups, "A");
+// The job of a destination driven step by step in this process. The library reads where the
+// scheduler is once per process and keeps it: it is pointed at this test's own.
+class CupsJob : public CupsPrinting {
+ protected:
+  void SetUp() override {
+    CupsPrinting::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto set_server = reinterpret_cast<decltype(&::cupsSetServer)>(dlsym(library, "cupsSetServer"));
+    ASSERT_NE(set_server, nullptr);
+    set_server(scheduler_.socket().c_str());
+    dlclose(library);
+  }
+
+  // Not null: the tests are skipped without the library.
+  const platform::CupsLibrary* cups_ = platform::cups_library();
+};
+
+// The scheduler gone between two steps of the job: a copy it never took is not reported as
+// printed.
+TEST_F(CupsJob, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
+  platform::CupsPrinterDevice device(*cups_, "A");
   ASSERT_EQ(device.open(), 0);
   for (unsigned char c : std::string("AB\r\n"))
     ASSERT_EQ(device.write_byte(c), 0);
   scheduler_.kill_now();
   EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
   device.close();
+}
+
+// A queue deleted after the run found it: no job, and the copy is not reported as printed.
+TEST_F(CupsJob, AQueueDeletedAfterItWasFoundIsDeviceUnavailable) {
+  platform::CupsPrinterDevice device(*cups_, "A");
+  ASSERT_EQ(device.find(), 0);
+  ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -x A"), "");
+  EXPECT_EQ(device.open(), console::kErrDeviceUnavailable);
+  device.close();
+  EXPECT_EQ(scheduler_.jobs("all"), "");
+}
+
+// A queue deleted while its job was being sent takes the job with it: the copy is not printed,
+// and the run says so, at the byte that met it or when the document is finished.
+TEST_F(CupsJob, AQueueDeletedWhileTheCopyIsSentIsDeviceIoError) {
+  platform::CupsPrinterDevice device(*cups_, "A");
+  ASSERT_EQ(device.open(), 0);
+  ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -x A"), "");
+  std::uint16_t error = 0;
+  for (unsigned char c : kCopy) {
+    error = device.write_byte(c);
+    if (error != 0) break;
+  }
+  if (error == 0) error = device.finish();
+  EXPECT_EQ(error, console::kErrDeviceIoError);
+  device.close();
+  EXPECT_EQ(scheduler_.captured("A"), "");
+}
+
+// The library's finish when its wait for the answer runs out (a scheduler that stopped
+// answering, after a minute): it records no status and returns the last one recorded. That is
+// no success: the scheduler never said it took the copy.
+TEST_F(CupsJob, AFinishThatGotNoAnswerIsDeviceIoError) {
+  static const platform::CupsLibrary* real;
+  real = cups_;
+  platform::CupsLibrary unanswered = *cups_;
+  unanswered.finish_dest_document = [](http_t*, cups_dest_t*, cups_dinfo_t*) {
+    return real->last_error();
+  };
+  platform::CupsPrinterDevice device(unanswered, "A");
+  ASSERT_EQ(device.open(), 0);
+  for (unsigned char c : kCopy)
+    ASSERT_EQ(device.write_byte(c), 0);
+  EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
+  device.close();
+  EXPECT_TRUE(scheduler_.wait_for_jobs("A")) << scheduler_.jobs("all");
+  EXPECT_EQ(scheduler_.captured("A"), "");
 }
 
 }  // namespace
