@@ -42,6 +42,16 @@ Real canonical(Real x) {
   return invalid_encoding(x) ? default_nan() : x;
 }
 
+// The operands of an arithmetic operation as the unit takes them, each in its canonical form;
+// false when either is an invalid operand, whose result is the default not-a-number (an invalid
+// operand decides over a not-a-number one).
+bool take_operands(Real& a, Real& b) {
+  if (invalid_encoding(a) || invalid_encoding(b)) return false;
+  a = canonical(a);
+  b = canonical(b);
+  return true;
+}
+
 // A not-a-number operand passes through made quiet; of two, the one with the larger significand.
 Real propagate_nan(Real a, Real b) {
   const auto quiet = [](Real x) {
@@ -140,10 +150,7 @@ Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
 }
 
 Real operator+(Real a, Real b) {
-  // An invalid operand decides over a not-a-number one.
-  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
-  a = canonical(a);
-  b = canonical(b);
+  if (!take_operands(a, b)) return default_nan();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
     if (a.is_infinite() && b.is_infinite() && a.sign() != b.sign()) return default_nan();
@@ -158,19 +165,13 @@ Real operator+(Real a, Real b) {
 }
 
 Real operator-(Real a, Real b) {
-  // An invalid operand decides over a not-a-number one.
-  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
-  a = canonical(a);
-  b = canonical(b);
+  if (!take_operands(a, b)) return default_nan();
   if (b.is_nan()) return propagate_nan(a, b);
   return a + -b;
 }
 
 Real operator*(Real a, Real b) {
-  // An invalid operand decides over a not-a-number one.
-  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
-  a = canonical(a);
-  b = canonical(b);
+  if (!take_operands(a, b)) return default_nan();
   const bool negative = a.sign() != b.sign();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
@@ -185,10 +186,7 @@ Real operator*(Real a, Real b) {
 }
 
 Real operator/(Real a, Real b) {
-  // An invalid operand decides over a not-a-number one.
-  if (invalid_encoding(a) || invalid_encoding(b)) return default_nan();
-  a = canonical(a);
-  b = canonical(b);
+  if (!take_operands(a, b)) return default_nan();
   const bool negative = a.sign() != b.sign();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);

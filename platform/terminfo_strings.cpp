@@ -179,19 +179,19 @@ class Expander {
 
   // %[[:]flags][width[.precision]][doxXs]: a number printed as printf() would.
   bool format() {
-    std::string spec = "%";
+    std::string printf_format = "%";
     if (more() && cap_[i_] == ':') ++i_;
     while (more() && std::string_view("-+# ").find(cap_[i_]) != std::string_view::npos)
-      spec += cap_[i_++];
+      printf_format += cap_[i_++];
     while (more() && (std::isdigit(static_cast<unsigned char>(cap_[i_])) || cap_[i_] == '.'))
-      spec += cap_[i_++];
+      printf_format += cap_[i_++];
     if (!more() || std::string_view("doxXs").find(cap_[i_]) == std::string_view::npos ||
-        spec.size() > 8)
+        printf_format.size() > 8)
       return false;
     const char conversion = cap_[i_++];
-    spec += conversion == 's' ? 'd' : conversion;
+    printf_format += conversion == 's' ? 'd' : conversion;
     std::array<char, 64> buffer{};
-    const int n = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), pop());
+    const int n = std::snprintf(buffer.data(), buffer.size(), printf_format.c_str(), pop());
     if (n > 0) out_.append(buffer.data(), std::min<std::size_t>(n, buffer.size() - 1));
     return true;
   }
