@@ -202,7 +202,7 @@ def main():
             missed.append(name)
 
     print(f"   median ratio of wall time {runs['ratio']:.2f}")
-    target("wall time <= 1.5 x the baseline's", runs["ratio"] <= 1.5,
+    target("wall time <= 1.2 x the baseline's", runs["ratio"] <= 1.2,
            "the cost of start-up, the whole dialogue's output and the exit, beside a program "
            "that only reads the same input and writes as many bytes")
     target("peak RSS <= 4 MB", runs["quelb_rss_kib"] <= 4096,
