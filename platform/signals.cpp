@@ -101,7 +101,7 @@ void install_signal_handlers() {
     handle(sig, on_terminate, 0);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     handle(sig, on_fatal, SA_RESETHAND | SA_NODEFER);
-  signal(SIGPIPE, SIG_IGN);
+  handle(SIGPIPE, SIG_IGN, 0);
 }
 
 void install_terminal_signal_handlers() {
