@@ -25,7 +25,9 @@ import termios
 import time
 
 WORKED_EXAMPLE = b"3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\rN\r"
-RUNS = 41
+# A run takes about a millisecond: on a shared machine the median of fewer pairs moves by a few
+# hundredths from one make bench to the next, as much as the margin of the wall-time target.
+RUNS = 201
 ROWS, COLS = 25, 80
 QUIET_S = 0.25  # the program's lone-Esc wait is 50 ms; readline's is 500 ms, see below
 BURST = (b"0123456789" * 20)[:200]
