@@ -25,7 +25,9 @@ import termios
 import time
 
 WORKED_EXAMPLE = b"3\r1\r2\r1\r1\r1.5\r2\r0\r.5\r1\rN\r"
-RUNS = 41
+# A run takes about a millisecond: on a shared machine the median of fewer pairs moves by a few
+# hundredths from one make bench to the next, as much as the margin of the wall-time target.
+RUNS = 201
 ROWS, COLS = 25, 80
 QUIET_S = 0.25  # the program's lone-Esc wait is 50 ms; readline's is 500 ms, see below
 BURST = (b"0123456789" * 20)[:200]
@@ -202,7 +204,7 @@ def main():
             missed.append(name)
 
     print(f"   median ratio of wall time {runs['ratio']:.2f}")
-    target("wall time <= 1.5 x the baseline's", runs["ratio"] <= 1.5,
+    target("wall time <= 1.2 x the baseline's", runs["ratio"] <= 1.2,
            "the cost of start-up, the whole dialogue's output and the exit, beside a program "
            "that only reads the same input and writes as many bytes")
     target("peak RSS <= 4 MB", runs["quelb_rss_kib"] <= 4096,

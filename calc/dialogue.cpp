@@ -2,7 +2,6 @@
 
 #include "calc/report.h"
 #include "calc/services.h"
-#include "console/errors.h"
 
 namespace calc {
 
@@ -59,7 +58,6 @@ void run_program(console::Console& con, Profile& p) {
 
   integrate(p);
   report(con, p);
-  console::end_program();
 }
 
 }  // namespace calc

@@ -5,9 +5,9 @@
 // later is taken for it. The arguments come next: --help, --version and a refused command
 // line end the run before anything else is touched. Start-up then finds where keys and screen
 // come from (platform/console_io.h), sets up the printer channel closed, and runs the program.
-// Every end comes back here through ProgramEnding and runs the exit steps; a failed write to a
-// redirected standard output comes back as OutputFault. The terminal is handed back on every
-// end.
+// Every end comes back here and runs the exit steps: the program's own end as a return, the
+// others (an error, the break key) through ProgramEnding; a failed write to a redirected
+// standard output comes back as OutputFault. The terminal is handed back on every end.
 
 #include <cstdlib>
 
@@ -29,6 +29,7 @@ int run(console::Console& con, platform::ConsoleIo& io) {
   try {
     try {
       calc::run_program(con, profile);
+      return con.finish(console::ProgramEnding{});
     } catch (const console::ProgramEnding& ending) {
       return con.finish(ending);
     }
@@ -38,7 +39,6 @@ int run(console::Console& con, platform::ConsoleIo& io) {
     io.restore();
     return platform::report_output_fault(fault.system_error);
   }
-  return 0;
 }
 
 }  // namespace

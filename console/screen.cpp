@@ -14,9 +14,12 @@ void Screen::set(int row, int col, Cell c) {
 }
 
 void Screen::clear() {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col)
-      set(row, col, Cell{});
+  // As set() does for each cell, in one pass: only a cell that was not blank is marked.
+  constexpr Cell blank{};
+  for (int i = 0; i < kRows * kCols; ++i) {
+    if (cells_[i] == blank) continue;
+    cells_[i] = blank;
+    damage_.cells[i] = true;
   }
   row_ = 1;
   col_ = 1;

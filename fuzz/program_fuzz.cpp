@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = -1;
   try {
     calc::run_program(con, profile);
+    status = con.finish(console::ProgramEnding{});
   } catch (const console::ProgramEnding& ending) {
     FUZZ_CHECK(ending.error_code == 0 || ending.error_code == console::kMsgBreak ||
                numbered_error(ending.error_code));

@@ -35,7 +35,7 @@ bool same_modes(const termios& a, const termios& b) {
 std::unique_ptr<LineTerminal> LineTerminal::open(int fd) {
   termios found{};
   if (fd < 0 || isatty(fd) != 1 || tcgetattr(fd, &found) != 0) return nullptr;
-  install_signal_handlers();
+  install_terminal_signal_handlers();
   std::unique_ptr<LineTerminal> t(new LineTerminal(fd, found));
   SuspendBlocker no_stop_here;
   const FoundModes record{fd, found};

@@ -22,6 +22,7 @@ volatile std::sig_atomic_t break_on_interrupt = 0;
 // The self-pipe of the noted signals: read end, write end.
 int wakeup[2] = {-1, -1};
 bool installed = false;
+bool terminal_installed = false;
 bool suspend_handled = false;
 
 void run_cleanups() {
@@ -96,11 +97,19 @@ void on_noted(int sig) {
 void install_signal_handlers() {
   if (installed) return;
   installed = true;
-  if (pipe2(wakeup, O_CLOEXEC | O_NONBLOCK) != 0) wakeup[0] = wakeup[1] = -1;
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
     handle(sig, on_terminate, 0);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     handle(sig, on_fatal, SA_RESETHAND | SA_NODEFER);
+  handle(SIGPIPE, SIG_IGN, 0);
+}
+
+void install_terminal_signal_handlers() {
+  install_signal_handlers();
+  if (terminal_installed) return;
+  terminal_installed = true;
+  // The self-pipe is made before any handler that writes to it.
+  if (pipe2(wakeup, O_CLOEXEC | O_NONBLOCK) != 0) wakeup[0] = wakeup[1] = -1;
   struct sigaction found {};
   sigaction(SIGTSTP, nullptr, &found);
   suspend_handled = found.sa_handler != SIG_IGN;
@@ -108,7 +117,6 @@ void install_signal_handlers() {
   // No SA_RESTART: a wait for a key returns to look at what was noted.
   handle(SIGCONT, on_noted, 0);
   handle(SIGWINCH, on_noted, 0);
-  signal(SIGPIPE, SIG_IGN);
 }
 
 bool add_signal_cleanup(void (*cleanup)()) {

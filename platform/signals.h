@@ -12,9 +12,15 @@
 
 namespace platform {
 
-// Installs the handlers; later calls do nothing. A SIGTSTP that is ignored at the start (a
-// shell without job control) stays ignored.
+// Installs the handlers of the signals that end the run, and ignores SIGPIPE; later calls do
+// nothing.
 void install_signal_handlers();
+// Installs those and the handlers that only matter once a terminal is taken: SIGTSTP, SIGCONT,
+// SIGWINCH and the self-pipe behind wakeup_fd(). Whoever takes a terminal calls it first; later
+// calls do nothing. Without a terminal these signals keep their default actions, which do the
+// same there. A SIGTSTP that is ignored at the start (a shell without job control) stays
+// ignored.
+void install_terminal_signal_handlers();
 
 // Adds a cleanup for a signal that ends the run, registered by the owner of what it cleans up.
 // It runs in the signal handler, so it must be async-signal-safe (writing the terminal's
@@ -40,7 +46,7 @@ bool take_break();
 
 // Becomes readable when a signal is noted; drain_wakeup() empties it. Whoever drains it reads
 // every flag afterwards, so that none is left set without a byte to wake the next wait. -1
-// before the handlers are installed.
+// before install_terminal_signal_handlers().
 int wakeup_fd();
 void drain_wakeup();
 

@@ -41,7 +41,12 @@ bool is_console(int fd) {
 }
 
 void hold_standard_descriptors() {
+  // One system call looks at all three: poll marks a number that is not open with POLLNVAL (and
+  // a descriptor it cannot look at, which fcntl then tells apart).
+  pollfd fds[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const bool looked = poll(fds, 3, 0) >= 0;
   for (int fd = 0; fd <= 2; ++fd) {
+    if (looked && (fds[fd].revents & POLLNVAL) == 0) continue;
     // The lowest free number is taken, and every lower one is already held.
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_PATH | O_CLOEXEC);
   }

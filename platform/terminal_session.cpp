@@ -349,7 +349,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd,
   impl->found[1] = {in_fd, in_modes};
   impl->found_count = in_tty && !shared ? 2 : 1;
   impl->shared = shared;
-  install_signal_handlers();
+  install_terminal_signal_handlers();
   SuspendBlocker no_stop_here;
   keep_terminal_record(out_fd, impl->found, impl->found_count);
   impl->take_modes();

@@ -125,6 +125,7 @@ DialogueRun run_dialogue(platform::TerminalSize size, const std::vector<console:
   DialogueRun run;
   try {
     calc::run_program(con, profile);
+    run.status = con.finish(console::ProgramEnding{});
   } catch (const console::ProgramEnding& ending) {
     run.status = con.finish(ending);
   }
