@@ -25,6 +25,10 @@ help:
 	@echo "make package    the Debian package $(BUILD)/quelb_VERSION_ARCH.deb"
 	@echo "make bench      speed and terminal traffic against baselines; fails on a missed target"
 	@echo "make fuzz       the libFuzzer targets, FUZZ_SECONDS ($(FUZZ_SECONDS)) each"
+	@echo "make aarch64    cross-build $(AARCH64_BUILD)/quelb for 64-bit ARM"
+	@echo "make test-aarch64  its unit and pipe tests under qemu-aarch64, and its runs beside"
+	@echo "                the native ones"
+	@echo "make soak       the differential tests of the arithmetic against the x87 at 10^8 pairs"
 	@echo "make format     clang-format every C++ file"
 	@echo "make clean      remove every build folder"
 
@@ -97,7 +101,7 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) build-fuzz $(AARCH64_BUILD)
 
 # 64-bit ARM: cross-built in build-aarch64/ with Debian's cross compiler and tested under
 # qemu-aarch64 (cmake/aarch64-linux-gnu.cmake): the unit and pipe tests, then the same runs of
@@ -109,14 +113,12 @@ SOAK_POWER_CASES ?= 2000000
 
 .PHONY: aarch64 test-aarch64 soak
 
-$(AARCH64_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(AARCH64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
-
-aarch64: $(AARCH64_BUILD)/CMakeCache.txt
+aarch64:
+	@$(call configure,$(AARCH64_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake)
 	cmake --build $(AARCH64_BUILD) -j $(JOBS)
 
 test-aarch64: aarch64 build
-	ctest --test-dir $(AARCH64_BUILD) --output-on-failure -j $(JOBS)
+	tests/run_pass.sh $(AARCH64_BUILD) "ARM under qemu" -j $(JOBS)
 	python3 tests/aarch64/compare_runs.py $(BUILD)/quelb $(AARCH64_BUILD)/quelb
 
 soak: build
