@@ -60,4 +60,13 @@ void run_program(console::Console& con, Profile& p) {
   report(con, p);
 }
 
+int run_to_end(console::Console& con, Profile& p) {
+  try {
+    run_program(con, p);
+    return con.finish(console::ProgramEnding{});
+  } catch (const console::ProgramEnding& ending) {
+    return con.finish(ending);
+  }
+}
+
 }  // namespace calc

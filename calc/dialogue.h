@@ -12,4 +12,7 @@ namespace calc {
 // a run (finding the unwind tables, walking the frames) is a marked part of a short piped run.
 void run_program(console::Console& con, Profile& p);
 
+// Runs the program and the exit steps of whichever way it ended, and returns the exit status.
+int run_to_end(console::Console& con, Profile& p);
+
 }  // namespace calc

@@ -27,12 +27,7 @@ calc::Profile profile;
 
 int run(console::Console& con, platform::ConsoleIo& io) {
   try {
-    try {
-      calc::run_program(con, profile);
-      return con.finish(console::ProgramEnding{});
-    } catch (const console::ProgramEnding& ending) {
-      return con.finish(ending);
-    }
+    return calc::run_to_end(con, profile);
   } catch (const console::OutputFault& fault) {
     // Standard output failed, in the run or in its ending: the terminal first, so that the
     // line on standard error is not drawn over.

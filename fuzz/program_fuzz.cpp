@@ -58,17 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         .final_pause_ms = 0});
   calc::Profile profile;
 
-  int status = -1;
-  try {
-    calc::run_program(con, profile);
-    status = con.finish(console::ProgramEnding{});
-  } catch (const console::ProgramEnding& ending) {
-    FUZZ_CHECK(ending.error_code == 0 || ending.error_code == console::kMsgBreak ||
-               numbered_error(ending.error_code));
-    status = con.finish(ending);
-  }
+  const int status = calc::run_to_end(con, profile);
+  // A normal end, the break key, or a numbered error of the catalogue.
+  FUZZ_CHECK(status == 0 || status == 130 || numbered_error(static_cast<std::uint16_t>(status)));
   close(fd);
-  FUZZ_CHECK(status >= 0 && status <= 255);
   const console::Screen& screen = con.screen();
   FUZZ_CHECK(screen.cursor_row() >= 1 && screen.cursor_row() <= console::Screen::kOutputRows);
   FUZZ_CHECK(screen.cursor_col() >= 1 && screen.cursor_col() <= console::Screen::kFullLine);

@@ -19,6 +19,13 @@ inline void PrintTo(const Key& k, std::ostream* os) {
 
 namespace platform {
 
+// The key names every decoder table is written in.
+using console::kAlt;
+using console::kCtrl;
+using console::Key;
+using console::KeyName;
+using console::kShift;
+
 inline std::vector<console::Key> drain(KeyDecoder& d) {
   std::vector<console::Key> keys;
   while (std::optional<console::Key> k = d.next())

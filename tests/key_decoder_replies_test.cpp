@@ -11,9 +11,6 @@
 namespace platform {
 namespace {
 
-using console::kAlt;
-using console::Key;
-using console::KeyName;
 using Kind = TerminalReply::Kind;
 
 struct Case {

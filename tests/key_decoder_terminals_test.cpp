@@ -14,12 +14,6 @@
 namespace platform {
 namespace {
 
-using console::kAlt;
-using console::kCtrl;
-using console::Key;
-using console::KeyName;
-using console::kShift;
-
 enum class Mode {
   kNormal,           // keypad and cursor keys as the terminal starts
   kApplication,      // after smkx: application cursor keys and keypad

@@ -11,12 +11,6 @@
 namespace platform {
 namespace {
 
-using console::kAlt;
-using console::kCtrl;
-using console::Key;
-using console::KeyName;
-using console::kShift;
-
 constexpr Key kOther = Key::special(KeyName::kOther);
 
 std::vector<Key> decode(std::string_view bytes, bool then_timeout = false, bool utf8 = true) {

@@ -123,12 +123,7 @@ DialogueRun run_dialogue(platform::TerminalSize size, const std::vector<console:
                                         .final_pause_ms = 0});
   calc::Profile profile;
   DialogueRun run;
-  try {
-    calc::run_program(con, profile);
-    run.status = con.finish(console::ProgramEnding{});
-  } catch (const console::ProgramEnding& ending) {
-    run.status = con.finish(ending);
-  }
+  run.status = calc::run_to_end(con, profile);
   run.refreshes = display.refreshes;
   run.difference = display.difference;
   run.printed = printer.bytes;
