@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/arithmetic.h"
-#include "console/list_form.h"
-#include "console/number_scan.h"
-#include "console/template_format.h"
+#include "console/arith/arithmetic.h"
+#include "console/numbers/list_form.h"
+#include "console/numbers/number_scan.h"
+#include "console/numbers/template_format.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <concepts>
 #include <cstddef>
 
-#include "console/arithmetic.h"
+#include "console/arith/arithmetic.h"
 #include "console/service_call.h"
 
 namespace calc {

@@ -15,8 +15,8 @@
 #include "calc/dialogue.h"
 #include "console/console.h"
 #include "platform/console_io.h"
-#include "platform/printer_choice.h"
-#include "platform/printer_device.h"
+#include "platform/printer/printer_choice.h"
+#include "platform/printer/printer_device.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
 

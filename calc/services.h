@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/arithmetic.h"
+#include "console/arith/arithmetic.h"
 #include "console/console.h"
 #include "console/service_call.h"
 

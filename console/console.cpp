@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "console/number_scan.h"
+#include "console/numbers/number_scan.h"
 
 namespace console {
 

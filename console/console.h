@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "console/byte_sink.h"
-#include "console/display.h"
+#include "console/screen/display.h"
 #include "console/errors.h"
-#include "console/keyboard.h"
-#include "console/line_editor.h"
-#include "console/output_statement.h"
+#include "console/screen/keyboard.h"
+#include "console/screen/line_editor.h"
+#include "console/screen/output_statement.h"
 #include "console/printer.h"
-#include "console/screen.h"
+#include "console/screen/screen.h"
 #include "console/standard_output.h"
 
 namespace console {

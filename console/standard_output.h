@@ -7,8 +7,8 @@
 
 #include "console/byte_sink.h"
 #include "console/destination.h"
-#include "console/display.h"
-#include "console/screen.h"
+#include "console/screen/display.h"
+#include "console/screen/screen.h"
 
 namespace console {
 

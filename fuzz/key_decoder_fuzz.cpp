@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/key.h"
+#include "console/screen/key.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/cp437_charset.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/cp437_charset.h"
+#include "platform/keys/key_decoder.h"
 
 namespace {
 

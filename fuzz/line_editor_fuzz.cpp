@@ -18,12 +18,12 @@
 #include <optional>
 #include <string>
 
-#include "console/display.h"
+#include "console/screen/display.h"
 #include "console/errors.h"
-#include "console/key.h"
-#include "console/keyboard.h"
-#include "console/line_editor.h"
-#include "console/screen.h"
+#include "console/screen/key.h"
+#include "console/screen/keyboard.h"
+#include "console/screen/line_editor.h"
+#include "console/screen/screen.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/doubles.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/number_scan.h"
+#include "console/numbers/number_scan.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

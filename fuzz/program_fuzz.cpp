@@ -12,12 +12,12 @@
 #include "calc/integration.h"
 #include "console/byte_sink.h"
 #include "console/console.h"
-#include "console/display.h"
+#include "console/screen/display.h"
 #include "console/errors.h"
 #include "console/printer.h"
-#include "console/screen.h"
+#include "console/screen/screen.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/stream_keyboard.h"
+#include "platform/keys/stream_keyboard.h"
 #include "tests/support/doubles.h"
 
 namespace {

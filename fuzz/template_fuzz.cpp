@@ -17,7 +17,7 @@
 #include "console/byte_sink.h"
 #include "console/console.h"
 #include "console/errors.h"
-#include "console/template_format.h"
+#include "console/numbers/template_format.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/doubles.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/terminal_options.h"
+#include "platform/terminal/terminal_options.h"
 
 namespace platform {
 

@@ -21,12 +21,12 @@
 #include <memory>
 
 #include "console/byte_sink.h"
-#include "console/display.h"
-#include "console/keyboard.h"
-#include "platform/line_terminal.h"
+#include "console/screen/display.h"
+#include "console/screen/keyboard.h"
+#include "platform/terminal/line_terminal.h"
 #include "platform/stdio.h"
-#include "platform/stream_keyboard.h"
-#include "platform/terminal_session.h"
+#include "platform/keys/stream_keyboard.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace platform {
 

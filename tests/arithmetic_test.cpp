@@ -1,4 +1,4 @@
-#include "console/arithmetic.h"
+#include "console/arith/arithmetic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437_charset.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/cp437_charset.h"
+#include "platform/keys/key_decoder.h"
 
 namespace platform {
 namespace {

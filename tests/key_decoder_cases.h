@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key.h"
-#include "platform/key_decoder.h"
+#include "console/screen/key.h"
+#include "platform/keys/key_decoder.h"
 
 namespace console {
 inline void PrintTo(const Key& k, std::ostream* os) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
-#include "platform/terminal_replies.h"
+#include "platform/keys/key_decoder.h"
+#include "platform/keys/terminal_replies.h"
 #include "tests/key_decoder_cases.h"
 
 namespace platform {

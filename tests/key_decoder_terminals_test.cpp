@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/keys/key_decoder.h"
 #include "tests/key_decoder_cases.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "console/list_form.h"
+#include "console/numbers/list_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The two conversion steps of a typed number on their own: the digit record to a double, and
 // that double to a single. Values are compared bit for bit.
 
-#include "console/number_convert.h"
+#include "console/numbers/number_convert.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>

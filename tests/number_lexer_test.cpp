@@ -1,7 +1,7 @@
 // The grammar of typed numbers on its own: the digit record lex_decimal makes and the digits
 // lex_based reads, before any conversion to a binary value.
 
-#include "console/number_lexer.h"
+#include "console/numbers/number_lexer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/number_scan.h"
+#include "console/numbers/number_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/output_statement.h"
+#include "console/screen/output_statement.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "console/byte_sink.h"
 #include "console/console.h"
-#include "console/screen.h"
+#include "console/screen/screen.h"
 #include "tests/support/doubles.h"
 #include "tests/support/screen_text.h"
 

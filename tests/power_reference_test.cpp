@@ -17,7 +17,7 @@
 #include <iostream>
 #include <random>
 
-#include "console/arithmetic.h"
+#include "console/arith/arithmetic.h"
 #include "tests/real_support.h"
 #include "tests/x87_power.h"
 

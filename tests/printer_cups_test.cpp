@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "console/errors.h"
-#include "platform/cups_library.h"
-#include "platform/cups_printer.h"
-#include "platform/printer_choice.h"
+#include "platform/printer/cups_library.h"
+#include "platform/printer/cups_printer.h"
+#include "platform/printer/printer_choice.h"
 #include "tests/printer_cups_scheduler.h"
 #include "tests/program_run.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "console/real.h"
+#include "console/arith/real.h"
 
 namespace console {
 

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <utility>
 
-#include "console/number_convert.h"
-#include "console/real.h"
+#include "console/numbers/number_convert.h"
+#include "console/arith/real.h"
 #include "tests/real_support.h"
 
 namespace console {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "console/byte_sink.h"
-#include "console/screen.h"
-#include "platform/cp437.h"
-#include "platform/cp437_charset.h"
-#include "platform/renderer.h"
+#include "console/screen/screen.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/cp437_charset.h"
+#include "platform/terminal/renderer.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace platform {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/screen.h"
-#include "platform/renderer.h"
+#include "console/screen/screen.h"
+#include "platform/terminal/renderer.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace platform {

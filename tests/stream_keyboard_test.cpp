@@ -1,7 +1,7 @@
 // The redirected-input keyboard on a real pipe: how line ends become keys, whether the keys are
 // polled first or read straight away, and where the input ends.
 
-#include "platform/stream_keyboard.h"
+#include "platform/keys/stream_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "console/template_format.h"
+#include "console/numbers/template_format.h"
 
 #include <gtest/gtest.h>
 

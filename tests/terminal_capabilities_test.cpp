@@ -1,6 +1,6 @@
 // The capabilities taken from terminfo entries, the strings' own language, and the sequences
 // the renderer sends on each terminal type.
-#include "platform/terminal_capabilities.h"
+#include "platform/terminal/terminal_capabilities.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <string>
 
 #include "console/byte_sink.h"
-#include "console/screen.h"
-#include "platform/renderer.h"
-#include "platform/terminfo_strings.h"
+#include "console/screen/screen.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/terminfo_strings.h"
 #include "tests/support/doubles.h"
 
 // The terminfo library's own expansion (its header's macros would clash with names here).

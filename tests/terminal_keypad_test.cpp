@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "console/screen.h"
-#include "platform/terminal_capabilities.h"
-#include "platform/terminal_session.h"
+#include "console/screen/screen.h"
+#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace platform {
 namespace {

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <string>
 
-#include "console/screen.h"
+#include "console/screen/screen.h"
 #include "platform/signals.h"
-#include "platform/terminal_restore.h"
-#include "platform/terminal_session.h"
+#include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace platform {
 namespace {

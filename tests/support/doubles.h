@@ -13,11 +13,11 @@
 
 #include "console/byte_sink.h"
 #include "console/destination.h"
-#include "console/display.h"
-#include "console/key.h"
-#include "console/keyboard.h"
+#include "console/screen/display.h"
+#include "console/screen/key.h"
+#include "console/screen/keyboard.h"
 #include "console/printer.h"
-#include "console/screen.h"
+#include "console/screen/screen.h"
 
 namespace quelb_test {
 

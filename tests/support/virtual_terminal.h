@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/byte_sink.h"
-#include "console/screen.h"
-#include "platform/cp437.h"
-#include "platform/renderer.h"
+#include "console/screen/screen.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/renderer.h"
 #include "tests/support/screen_text.h"
 
 namespace platform::testing_terminal {

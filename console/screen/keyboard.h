@@ -1,0 +1,22 @@
+#pragma once
+// The keyboard as the services see it: a queue of keys that can be polled, read and emptied.
+
+#include <optional>
+
+#include "console/screen/key.h"
+
+namespace console {
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Waits for the next key. An empty result means the input has ended for good (only a
+  // redirected standard input ends).
+  virtual std::optional<Key> read_key() = 0;
+  // Whether a key is already waiting, without waiting for one.
+  virtual bool key_waiting() = 0;
+  // Drops every key that is already waiting.
+  virtual void discard_waiting() = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,110 @@
+#include "platform/terminal/terminal_capabilities.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/terminal/terminfo_entry.h"
+#include "platform/terminal/terminfo_strings.h"
+
+namespace platform {
+namespace {
+
+// The entry's strings, in this order.
+enum Name {
+  kSgr0,
+  kRmam,
+  kSmam,
+  kCsr,
+  kClear,
+  kEl,
+  kCup,
+  kHome,
+  kHpa,
+  kCuu1,
+  kCuu,
+  kCud,
+  kCuf1,
+  kCuf,
+  kCub1,
+  kCub,
+  kBel,
+  kCivis,
+  kCnorm,
+  kSs,
+  kSe,
+  kSmkx,
+  kRmkx,
+  kNames
+};
+constexpr std::array<const char*, kNames> kNamesOf = {
+    "sgr0", "rmam", "smam", "csr", "clear", "el",    "cup",   "home", "hpa", "cuu1", "cuu", "cud",
+    "cuf1", "cuf",  "cub1", "cub", "bel",   "civis", "cnorm", "Ss",   "Se",  "smkx", "rmkx"};
+
+void take_entry_strings(TerminalCapabilities& c, const std::array<std::string, kNames>& e) {
+  c.attributes_off = e[kSgr0];
+  c.autowrap_off = e[kRmam];
+  c.autowrap_on = e[kSmam];
+  c.scroll_region = e[kCsr];
+  c.clear_screen = e[kClear];
+  c.clear_to_eol = e[kEl];
+  c.cursor_address = e[kCup];
+  c.cursor_home = e[kHome];
+  c.column_address = e[kHpa];
+  c.cursor_up = e[kCuu1];
+  c.cursor_up_n = e[kCuu];
+  c.cursor_down_n = e[kCud];
+  c.cursor_right = e[kCuf1];
+  c.cursor_right_n = e[kCuf];
+  c.cursor_left = e[kCub1];
+  c.cursor_left_n = e[kCub];
+  c.bell = e[kBel];
+  c.cursor_invisible = e[kCivis];
+  c.cursor_normal = e[kCnorm];
+  c.underline_cursor = e[kSs].empty() ? "" : expand_capability(e[kSs], 3);
+  c.block_cursor = e[kSs].empty() ? "" : expand_capability(e[kSs], 1);
+  c.default_cursor = e[kSs].empty() ? "" : e[kSe];
+}
+
+// The entry's capabilities; the built-in set when there is no entry or no cursor addressing.
+TerminalCapabilities from_entry(const char* term, std::string_view name) {
+  TerminalCapabilities c;
+  std::array<std::string, kNames> e;
+  constexpr std::array<const char*, 2> kFlagNames = {"am", "xenl"};
+  std::array<bool, 2> flags{};
+  if (name.empty() || !read_terminfo_entry(term, kNamesOf, e, kFlagNames, flags)) return c;
+  c.has_entry = true;
+  if (e[kCup].empty()) {
+    c.addressable = false;
+    return c;
+  }
+  c.keypad_on = e[kSmkx];
+  c.keypad_off = e[kRmkx];
+  // The built-in set is xterm's own, byte for byte what that family has always been drawn
+  // with; the keypad mode and the shape handed back are its entry's, as for every terminal.
+  if (name == "xterm" || name.starts_with("xterm-")) {
+    if (!e[kSs].empty() && !e[kSe].empty()) c.default_cursor = e[kSe];
+    return c;
+  }
+  take_entry_strings(c, e);
+  c.wraps_at_last_column = flags[0] && !flags[1] && c.autowrap_off.empty();
+  c.asks_cursor_shape = c.default_cursor == "\x1b[0 q";
+  return c;
+}
+
+}  // namespace
+
+TerminalCapabilities capabilities_for(const char* term) {
+  const std::string_view name = term != nullptr ? term : "";
+  TerminalCapabilities c = from_entry(term, name);
+  if (name.empty() || name == "dumb") c.addressable = false;
+  if (c.addressable && name.starts_with("linux")) {
+    c.cursor_invisible = "\x1b[?25l";
+    c.cursor_normal = "\x1b[?25h";
+    c.underline_cursor = "\x1b[?2c";
+    c.block_cursor = "\x1b[?4c";
+    c.default_cursor = "\x1b[?0c";
+  }
+  return c;
+}
+
+}  // namespace platform
