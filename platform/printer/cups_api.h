@@ -49,7 +49,7 @@ enum http_status_t : int {
 };
 
 // The library's default connection, and no flags for cupsConnectDest (macros in its headers).
-inline http_t* const CUPS_HTTP_DEFAULT = nullptr;
+inline constexpr http_t* CUPS_HTTP_DEFAULT = nullptr;
 constexpr unsigned CUPS_DEST_FLAGS_NONE = 0x00;
 
 using cups_password_cb2_t = const char* (*)(const char* prompt, http_t* http, const char* method,
