@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "platform/terminal/terminal_options.h"
 
 namespace platform {
@@ -12,8 +10,7 @@ namespace platform {
 ConsoleIo::ConsoleIo()
     : stdin_redirected_(!is_console(0)),
       stdout_redirected_(!is_console(1)),
-      terminal_text_(
-          1, locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) {
+      terminal_text_(1, locale_is_utf8()) {
   const int keys = stdin_redirected_ ? -1 : 0;
   int screen = 1;
   if (stdout_redirected_) {

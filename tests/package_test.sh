@@ -28,7 +28,7 @@ expected="./usr/bin/quelb
 [ "$(dpkg-deb -f "$deb" Package)" = quelb ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
 [[ $(dpkg-deb -f "$deb" Depends) =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] ||
   fail "Depends: $(dpkg-deb -f "$deb" Depends)"
-[ "$(dpkg-deb -f "$deb" Recommends)" = libcups2 ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libcups2, libtinfo6" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 
 # dpkg -i into an empty root of its own (its own package database): the dependencies are not

@@ -22,6 +22,7 @@
 
 namespace {
 
+using namespace platform::cups_api;
 using quelb_test::Outcome;
 using quelb_test::PrivateScheduler;
 
@@ -287,7 +288,8 @@ class CupsJob : public CupsPrinting {
     if (IsSkipped() || HasFatalFailure()) return;
     void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr);
-    auto set_server = reinterpret_cast<decltype(&::cupsSetServer)>(dlsym(library, "cupsSetServer"));
+    using SetServer = void (*)(const char* server);
+    auto set_server = reinterpret_cast<SetServer>(dlsym(library, "cupsSetServer"));
     ASSERT_NE(set_server, nullptr);
     set_server(scheduler_.socket().c_str());
     dlclose(library);

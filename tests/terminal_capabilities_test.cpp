@@ -17,14 +17,17 @@
 #include "console/byte_sink.h"
 #include "console/screen/screen.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminfo_library.h"
 #include "platform/terminal/terminfo_strings.h"
 #include "tests/support/doubles.h"
 
-// The terminfo library's own expansion (its header's macros would clash with names here).
-extern "C" char* tiparm(const char* cap, ...);
-
 namespace platform {
 namespace {
+
+// The system's terminfo library; the tests that need it are skipped without it.
+#define NEED_TERMINFO_LIBRARY()      \
+  if (terminfo_library() == nullptr) \
+  GTEST_SKIP() << "the terminfo library libtinfo.so.6 cannot be loaded (Debian: libtinfo6)"
 
 TEST(TerminfoStrings, PaddingIsTakenOut) {
   EXPECT_EQ(strip_padding("\x1b[%i%p1%d;%p2%dH$<5>"), "\x1b[%i%p1%d;%p2%dH");
@@ -33,9 +36,11 @@ TEST(TerminfoStrings, PaddingIsTakenOut) {
   EXPECT_EQ(strip_padding("$<x>$5$<"), "$<x>$5$<");  // not delays: kept as text
 }
 
-// The expansion agrees with the terminfo library's own on strings from real entries and on
-// each operator of the language.
-TEST(TerminfoStrings, ParametersArePutInAsTheLibraryDoes) {
+// Real entries' strings and each operator of the language pass through the checks untouched:
+// the expansion is the library's own, byte for byte, except where that would send a byte no
+// terminal sequence has (vt52's cup at row 100 is 0x85).
+TEST(TerminfoStrings, ParametersArePutInByTheLibrary) {
+  NEED_TERMINFO_LIBRARY();
   const char* caps[] = {
       "\x1b[%i%p1%d;%p2%dH",
       "\x1b[%i%p1%d;%p2%dr",
@@ -52,15 +57,59 @@ TEST(TerminfoStrings, ParametersArePutInAsTheLibraryDoes) {
       "%p1%p2%=%d %p1%p2%<%d %p1%p2%A%d %p1%p2%O%d %p2%p1%-%d",
   };
   const int params[][2] = {{1, 2}, {12, 79}, {100, 7}, {0, 0}, {3, 3}};
+  const TerminfoLibrary* library = terminfo_library();
   for (const char* cap : caps) {
     for (const auto& p : params) {
       SCOPED_TRACE(testing::Message()
                    << testing::PrintToString(std::string(cap)) << " " << p[0] << "," << p[1]);
-      const char* library = tiparm(cap, p[0] + 1, p[1] + 1, 0, 0, 0, 0, 0, 0, 0);
-      ASSERT_NE(library, nullptr);
-      EXPECT_EQ(expand_capability(cap, p[0] + 1, p[1] + 1), library);
+      const std::string own = library->tiparm(cap, p[0] + 1, p[1] + 1, 0, 0, 0, 0, 0, 0, 0);
+      const bool sent = p[0] != 100 || std::string_view(cap).find("%c") == std::string_view::npos;
+      EXPECT_EQ(expand_capability(library, cap, p[0] + 1, p[1] + 1), sent ? own : "");
     }
   }
+}
+
+// Without the library the built-in set's strings are filled in by their own forms, to the
+// library's bytes.
+TEST(TerminfoStrings, TheBuiltInFormsGiveTheLibrarysBytes) {
+  const TerminalCapabilities built_in;
+  EXPECT_EQ(expand_capability(nullptr, built_in.cursor_address, 2, 39), "\x1b[3;40H");
+  EXPECT_EQ(expand_capability(nullptr, "%p1%d%%%Zrest", 7), "7%");  // ends at an unknown %
+  NEED_TERMINFO_LIBRARY();
+  for (const std::string* cap :
+       {&built_in.scroll_region, &built_in.cursor_address, &built_in.column_address,
+        &built_in.cursor_up_n, &built_in.cursor_down_n, &built_in.cursor_right_n,
+        &built_in.cursor_left_n}) {
+    for (const auto& [p1, p2] : {std::pair{0, 0}, {23, 79}, {9, 10}, {99, 100}}) {
+      SCOPED_TRACE(testing::PrintToString(*cap));
+      EXPECT_EQ(expand_capability(nullptr, *cap, p1, p2),
+                expand_capability(terminfo_library(), *cap, p1, p2));
+    }
+  }
+}
+
+// The library reads a string parameter as a pointer: a string that could take one never
+// reaches it, and no expansion that is no plausible sequence reaches the terminal.
+TEST(TerminfoStrings, StringParametersAndStrayBytesAreRefused) {
+  const struct {
+    const char* cap;
+    bool numbers_only;
+  } strings[] = {
+      {"\x1b[%p1%s", false}, {"%p1%:-10.3s", false}, {"%p2% 5s", false},    {"%p1%l%d", false},
+      {"%%s", false},  // a literal %s, refused all the same
+      {"\x1b[%p1%d", true},  {"%'s'%c", true},       {"%p1%Ps%gs%d", true}, {"%?%p1%tx%;", true},
+  };
+  for (const auto& c : strings) {
+    SCOPED_TRACE(c.cap);
+    EXPECT_EQ(takes_numbers_only(c.cap), c.numbers_only);
+  }
+  NEED_TERMINFO_LIBRARY();
+  const TerminfoLibrary* library = terminfo_library();
+  EXPECT_EQ(expand_capability(library, "\x1b[%p1%s", 1), "");
+  EXPECT_EQ(expand_capability(library, "%p1%l%d", 1), "");
+  EXPECT_EQ(expand_capability(library, "\x1b[%p1%{128}%+%cm", 27), "");  // a C1 CSI byte
+  EXPECT_EQ(expand_capability(library, "\x1b[%p1%cm", 0), "");           // NUL, or its stand-in
+  EXPECT_EQ(expand_capability(library, "\x1b[%p1%{32}%+%cm", 33), "\x1b[Am");
 }
 
 // What the renderer sends on one terminal type, step by step: the first refresh of a blank grid;
@@ -214,6 +263,52 @@ TEST(TerminalCapabilities, WithoutAnEntryTheBuiltInSet) {
   EXPECT_EQ(capabilities_for("linux-no-such-variant").underline_cursor, "\x1b[?2c");
 }
 
+TEST(TerminfoLibrary, AMissingOrIncompleteLibraryIsNone) {
+  EXPECT_FALSE(load_terminfo_library("libquelb-no-such-library.so.6"));
+  // A library that lacks the entry points is no terminfo library.
+  EXPECT_FALSE(load_terminfo_library("libm.so.6"));
+}
+
+// Without the library every type is drawn as one without an entry is; the families' own ways
+// stay, as they do not come from the entry.
+TEST(TerminalCapabilities, WithoutTheLibraryEveryTypeGetsTheBuiltInSet) {
+  const TerminalCapabilities built_in;
+  for (const char* term : {"vt100", "xterm-256color", "screen", "linux", "alacritty"}) {
+    SCOPED_TRACE(term);
+    const TerminalCapabilities caps = capabilities_for(term, nullptr);
+    EXPECT_FALSE(caps.has_entry);
+    EXPECT_TRUE(caps.addressable);
+    EXPECT_EQ(caps.library, nullptr);
+    EXPECT_EQ(caps.cursor_address, built_in.cursor_address);
+    EXPECT_EQ(caps.clear_screen, built_in.clear_screen);
+    EXPECT_EQ(caps.keypad_on, "");
+    EXPECT_EQ(caps.answers_queries, std::string_view(term) != "linux");
+    EXPECT_EQ(caps.line_feed_is_enter, std::string_view(term) == "alacritty");
+  }
+  EXPECT_EQ(capabilities_for("linux", nullptr).underline_cursor, "\x1b[?2c");
+  EXPECT_FALSE(capabilities_for("dumb", nullptr).addressable);
+  EXPECT_FALSE(capabilities_for(nullptr, nullptr).addressable);
+}
+
+// The families whose ways are not in their entries: the Linux console is not asked the start's
+// queries, alacritty's LF is Enter too; any other type has neither way.
+TEST(TerminalCapabilities, TheFamiliesOwnWaysComeWithTheCapabilities) {
+  const struct {
+    const char* term;
+    bool answers_queries;
+    bool line_feed_is_enter;
+  } cases[] = {{"linux", false, false},         {"linux-16color", false, false},
+               {"alacritty", true, true},       {"alacritty-direct", true, true},
+               {"xterm-256color", true, false}, {"vt100", true, false},
+               {nullptr, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term != nullptr ? c.term : "unset");
+    const TerminalCapabilities caps = capabilities_for(c.term);
+    EXPECT_EQ(caps.answers_queries, c.answers_queries);
+    EXPECT_EQ(caps.line_feed_is_enter, c.line_feed_is_enter);
+  }
+}
+
 // The shape in effect is asked of xterm's family and of a terminal whose entry resets only to
 // the generic shape; one with a reset of its own, or with other shapes or none, is not asked.
 TEST(TerminalCapabilities, TheCursorShapeIsAskedWhereTheEntryHasNoBetterReset) {
@@ -241,6 +336,7 @@ namespace {
 class OwnEntries : public testing::Test {
  protected:
   void SetUp() override {
+    NEED_TERMINFO_LIBRARY();
     if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic is not installed";
     char pattern[] = "/tmp/quelb-terminfo-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -251,8 +347,13 @@ class OwnEntries : public testing::Test {
            "\tcup=\\E[%i%p1%d;%p2%dH, el=\\E[K\\233x, cnorm=\\E[?25h\\177, civis=\\E[?25l,\n"
            "\tclear=\\E[H\\E[J$<50>, hpa=\\E[%i%p1%dG$<5/>, smkx=\\E[?1h\\E=,\n"
            "quelb-nocup|a terminal that cannot address its cursor,\n"
-           "\tcud1=^J, bel=^G, el=\\E[K,\n";
+           "\tcud1=^J, bel=^G, el=\\E[K,\n"
+           "quelb-pointers|strings that would read a number as a pointer,\n"
+           "\tcup=\\E[%p1%s;%p2%sH, hpa=\\E[%p1%l%dG, el=\\E[K,\n";
     ASSERT_EQ(std::system(("tic -x -o " + dir_ + " " + source + " 2>/dev/null").c_str()), 0);
+    // An entry's compiled file that is no entry at all: the library rejects it.
+    std::filesystem::create_directories(dir_ + "/q");
+    std::ofstream(dir_ + "/q/quelb-corrupt") << "not a compiled terminfo entry";
     const char* old = std::getenv("TERMINFO");
     if (old != nullptr) old_ = old;
     setenv("TERMINFO", dir_.c_str(), 1);
@@ -284,6 +385,24 @@ TEST_F(OwnEntries, StringsWithStrayBytesAreLeftOutAndPaddingTakenOut) {
   EXPECT_EQ(caps.keypad_on, "\x1b[?1h\x1b=");
   EXPECT_EQ(caps.underline_cursor, "");  // no Ss: no shapes
   EXPECT_EQ(caps.default_cursor, "");
+}
+
+// A string that takes a string parameter is no string of the entry's: without cup the
+// terminal is not addressable (line mode), and nothing of it reaches the library's expansion.
+TEST_F(OwnEntries, StringsThatTakeStringParametersAreLeftOut) {
+  const TerminalCapabilities caps = capabilities_for("quelb-pointers");
+  ASSERT_TRUE(caps.has_entry);
+  EXPECT_FALSE(caps.addressable);
+  EXPECT_EQ(caps.column_address, TerminalCapabilities{}.column_address);
+}
+
+// An entry the library rejects is no entry: the built-in set.
+TEST_F(OwnEntries, AnEntryTheLibraryRejectsGivesTheBuiltInSet) {
+  const TerminalCapabilities caps = capabilities_for("quelb-corrupt");
+  EXPECT_FALSE(caps.has_entry);
+  EXPECT_TRUE(caps.addressable);
+  EXPECT_EQ(caps.cursor_address, TerminalCapabilities{}.cursor_address);
+  EXPECT_EQ(caps.library, nullptr);
 }
 
 TEST_F(OwnEntries, AnEntryWithoutCursorAddressingIsNotAddressable) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/shared_library.h"
+
 namespace platform {
 
 namespace {
@@ -9,12 +11,6 @@ namespace {
 // The soname of the library's current interface; the unversioned name belongs to the
 // development package only.
 constexpr const char* kCupsSoname = "libcups.so.2";
-
-template <typename Function>
-bool look_up(void* handle, const char* name, Function& entry) {
-  entry = reinterpret_cast<Function>(dlsym(handle, name));
-  return entry != nullptr;
-}
 
 }  // namespace
 

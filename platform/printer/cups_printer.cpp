@@ -6,6 +6,8 @@
 
 namespace platform {
 
+using namespace cups_api;
+
 namespace {
 
 constexpr const char* kJobTitle = "quelb";

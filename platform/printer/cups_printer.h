@@ -5,8 +5,6 @@
 // when the channel opens and its document finished when the channel closes: a copy counts as
 // printed only once the scheduler has taken the whole document.
 
-#include <cups/cups.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +24,7 @@ enum class CupsStep {
 // The printer error of a status the scheduler (or the library, for a connection it could not
 // make) gave at `step`: refused credentials are 70, a destination that does not accept jobs is
 // 24; anything else is 68 until the job exists and 57 from then on.
-std::uint16_t cups_error(CupsStep step, ipp_status_t status);
+std::uint16_t cups_error(CupsStep step, cups_api::ipp_status_t status);
 
 class CupsPrinterDevice : public console::PrinterDevice {
  public:
@@ -56,8 +54,8 @@ class CupsPrinterDevice : public console::PrinterDevice {
   const CupsLibrary& cups_;
   std::string name_;
   std::string instance_;
-  cups_dest_t* dest_ = nullptr;
-  cups_dinfo_t* info_ = nullptr;
+  cups_api::cups_dest_t* dest_ = nullptr;
+  cups_api::cups_dinfo_t* info_ = nullptr;
   int job_id_ = 0;
   bool sending_ = false;
   bool send_failed_ = false;

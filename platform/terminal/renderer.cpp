@@ -6,7 +6,6 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/cp437_charset.h"
-#include "platform/terminal/terminfo_strings.h"
 
 namespace platform {
 
@@ -27,9 +26,10 @@ constexpr Cell kUnknown{0, 0};
 
 // A relative move of n steps by the one-step and n-step strings; "" when the terminal has
 // neither.
-std::string relative(const std::string& one, const std::string& many, int n) {
+std::string relative(const TerminalCapabilities& caps, const std::string& one,
+                     const std::string& many, int n) {
   if (n == 1 && !one.empty()) return one;
-  if (!many.empty()) return expand_capability(many, n);
+  if (!many.empty()) return caps.expand(many, n);
   std::string out;
   if (!one.empty()) {
     for (int i = 0; i < n; ++i)
@@ -117,9 +117,9 @@ void Renderer::set_region(std::string& out) {
   const TerminalCapabilities& caps = options_.caps;
   const int bottom = region_bottom();
   if (bottom != 0) {
-    out += expand_capability(caps.scroll_region, 0, bottom - 1);
+    out += caps.expand(caps.scroll_region, 0, bottom - 1);
   } else if (region_ != 0) {
-    out += ecma_csr_ ? "\x1b[r" : expand_capability(caps.scroll_region, 0, size_.rows - 1);
+    out += ecma_csr_ ? "\x1b[r" : caps.expand(caps.scroll_region, 0, size_.rows - 1);
   } else {
     return;
   }
@@ -273,7 +273,7 @@ std::string Renderer::position(int row, int col) const {
   const TerminalCapabilities& caps = options_.caps;
   if (row == 1 && col == 1 && !caps.cursor_home.empty()) return caps.cursor_home;
   if (ecma_cup_ && col == 1) return "\x1b[" + std::to_string(row) + "H";
-  return expand_capability(caps.cursor_address, row - 1, col - 1);
+  return caps.expand(caps.cursor_address, row - 1, col - 1);
 }
 
 std::string Renderer::move(int row, int col) const {
@@ -291,10 +291,10 @@ std::string Renderer::move(int row, int col) const {
     // there, so row 25 below it is reached by position only.
     if (row <= region_bottom()) {
       vertical[vertical_count++] = std::string(row - row_, '\n');
-      vertical[vertical_count++] = relative("", caps.cursor_down_n, row - row_);
+      vertical[vertical_count++] = relative(caps, "", caps.cursor_down_n, row - row_);
     }
   } else {
-    vertical[vertical_count++] = relative(caps.cursor_up, caps.cursor_up_n, row_ - row);
+    vertical[vertical_count++] = relative(caps, caps.cursor_up, caps.cursor_up_n, row_ - row);
   }
 
   std::string horizontal[6];
@@ -302,15 +302,16 @@ std::string Renderer::move(int row, int col) const {
   if (col == col_) horizontal[horizontal_count++] = "";
   if (col == 1) horizontal[horizontal_count++] = "\r";
   if (col_ != 0 && col < col_) {
-    horizontal[horizontal_count++] = relative(caps.cursor_left, "", col_ - col);
-    horizontal[horizontal_count++] = relative("", caps.cursor_left_n, col_ - col);
+    horizontal[horizontal_count++] = relative(caps, caps.cursor_left, "", col_ - col);
+    horizontal[horizontal_count++] = relative(caps, "", caps.cursor_left_n, col_ - col);
   }
   if (col_ != 0 && col > col_)
-    horizontal[horizontal_count++] = relative(caps.cursor_right, caps.cursor_right_n, col - col_);
+    horizontal[horizontal_count++] =
+        relative(caps, caps.cursor_right, caps.cursor_right_n, col - col_);
   if (col > 1) {
     if (!caps.column_address.empty())
-      horizontal[horizontal_count++] = expand_capability(caps.column_address, col - 1);
-    const std::string right = relative(caps.cursor_right, caps.cursor_right_n, col - 1);
+      horizontal[horizontal_count++] = caps.expand(caps.column_address, col - 1);
+    const std::string right = relative(caps, caps.cursor_right, caps.cursor_right_n, col - 1);
     if (!right.empty()) horizontal[horizontal_count++] = "\r" + right;
   }
 
@@ -331,7 +332,7 @@ std::string Renderer::restore_sequence() const {
   const TerminalCapabilities& caps = options_.caps;
   std::string out;
   if (!caps.scroll_region.empty())
-    out += ecma_csr_ ? "\x1b[r" : expand_capability(caps.scroll_region, 0, size_.rows - 1);
+    out += ecma_csr_ ? "\x1b[r" : caps.expand(caps.scroll_region, 0, size_.rows - 1);
   if (!caps.autowrap_off.empty()) out += caps.autowrap_on;
   // The shape the terminal reported at start, where it was asked, else the entry's own reset.
   if (reset_shape_ >= 0 && !caps.default_cursor.empty()) {

@@ -66,6 +66,9 @@ struct TerminalSize {
 struct RenderOptions {
   bool utf8 = true;
   TerminalCapabilities caps;
+  // The locale's character set as the C library names it, where it is not UTF-8
+  // (cp437_charset.h); the terminal session draws and reads in it.
+  std::string charset = "";
 };
 
 // Brings a terminal up to date with the grid. It keeps what the terminal shows and rewrites

@@ -40,7 +40,9 @@ constexpr std::array<const char*, kNames> kNamesOf = {
     "sgr0", "rmam", "smam", "csr", "clear", "el",    "cup",   "home", "hpa", "cuu1", "cuu", "cud",
     "cuf1", "cuf",  "cub1", "cub", "bel",   "civis", "cnorm", "Ss",   "Se",  "smkx", "rmkx"};
 
-void take_entry_strings(TerminalCapabilities& c, const std::array<std::string, kNames>& e) {
+void take_entry_strings(TerminalCapabilities& c, const std::array<std::string, kNames>& e,
+                        const TerminfoLibrary& library) {
+  c.library = &library;
   c.attributes_off = e[kSgr0];
   c.autowrap_off = e[kRmam];
   c.autowrap_on = e[kSmam];
@@ -60,18 +62,21 @@ void take_entry_strings(TerminalCapabilities& c, const std::array<std::string, k
   c.bell = e[kBel];
   c.cursor_invisible = e[kCivis];
   c.cursor_normal = e[kCnorm];
-  c.underline_cursor = e[kSs].empty() ? "" : expand_capability(e[kSs], 3);
-  c.block_cursor = e[kSs].empty() ? "" : expand_capability(e[kSs], 1);
+  c.underline_cursor = e[kSs].empty() ? "" : c.expand(e[kSs], 3);
+  c.block_cursor = e[kSs].empty() ? "" : c.expand(e[kSs], 1);
   c.default_cursor = e[kSs].empty() ? "" : e[kSe];
 }
 
 // The entry's capabilities; the built-in set when there is no entry or no cursor addressing.
-TerminalCapabilities from_entry(const char* term, std::string_view name) {
+TerminalCapabilities from_entry(const char* term, std::string_view name,
+                                const TerminfoLibrary* library) {
   TerminalCapabilities c;
   std::array<std::string, kNames> e;
   constexpr std::array<const char*, 2> kFlagNames = {"am", "xenl"};
   std::array<bool, 2> flags{};
-  if (name.empty() || !read_terminfo_entry(term, kNamesOf, e, kFlagNames, flags)) return c;
+  if (name.empty() || library == nullptr ||
+      !read_terminfo_entry(*library, term, kNamesOf, e, kFlagNames, flags))
+    return c;
   c.has_entry = true;
   if (e[kCup].empty()) {
     c.addressable = false;
@@ -85,7 +90,7 @@ TerminalCapabilities from_entry(const char* term, std::string_view name) {
     if (!e[kSs].empty() && !e[kSe].empty()) c.default_cursor = e[kSe];
     return c;
   }
-  take_entry_strings(c, e);
+  take_entry_strings(c, e, *library);
   c.wraps_at_last_column = flags[0] && !flags[1] && c.autowrap_off.empty();
   c.asks_cursor_shape = c.default_cursor == "\x1b[0 q";
   return c;
@@ -93,9 +98,15 @@ TerminalCapabilities from_entry(const char* term, std::string_view name) {
 
 }  // namespace
 
-TerminalCapabilities capabilities_for(const char* term) {
+std::string TerminalCapabilities::expand(std::string_view cap, int p1, int p2) const {
+  return expand_capability(library, cap, p1, p2);
+}
+
+TerminalCapabilities capabilities_for(const char* term, const TerminfoLibrary* library) {
   const std::string_view name = term != nullptr ? term : "";
-  TerminalCapabilities c = from_entry(term, name);
+  TerminalCapabilities c = from_entry(term, name, library);
+  c.answers_queries = !name.starts_with("linux");
+  c.line_feed_is_enter = name.starts_with("alacritty");
   if (name.empty() || name == "dumb") c.addressable = false;
   if (c.addressable && name.starts_with("linux")) {
     c.cursor_invisible = "\x1b[?25l";
@@ -105,6 +116,10 @@ TerminalCapabilities capabilities_for(const char* term) {
     c.default_cursor = "\x1b[?0c";
   }
   return c;
+}
+
+TerminalCapabilities capabilities_for(const char* term) {
+  return capabilities_for(term, terminfo_library());
 }
 
 }  // namespace platform

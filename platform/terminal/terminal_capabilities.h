@@ -1,12 +1,17 @@
 #pragma once
 // What the terminal named by TERM can do, from its terminfo entry: the strings the renderer
-// sends for each of its jobs, padding taken out. Parameterised strings stay in terminfo's own
-// language and are filled in by expand_capability (terminfo_strings.h). An empty string means
-// the terminal has no such thing and the renderer does without it.
+// sends for each of its jobs, padding taken out, and the ways the terminal's family differs
+// from others. Parameterised strings stay in terminfo's own language and are filled in by
+// expand() (the terminfo library's own expansion for an entry's strings). An empty string
+// means the terminal has no such thing and the renderer does without it.
 //
-// The defaults are the built-in set, xterm's, which a TERM without an entry gets.
+// The defaults are the built-in set, xterm's, which a TERM without an entry gets, and so does
+// every TERM when the terminfo library is not installed.
 
 #include <string>
+#include <string_view>
+
+#include "platform/terminal/terminfo_library.h"
 
 namespace platform {
 
@@ -51,10 +56,25 @@ struct TerminalCapabilities {
   // Keypad transmit mode, on while the program runs (smkx) and off at the end (rmkx).
   std::string keypad_on;
   std::string keypad_off;
+  // The terminal is asked at start for its key forms and cursor shape where its replies come
+  // back: not the Linux console, which has neither key form and takes some of the queries for
+  // other requests.
+  bool answers_queries = true;
+  // Its keypad Enter sends LF in every keypad mode (alacritty): without a key form, LF
+  // accepts as well.
+  bool line_feed_is_enter = false;
+  // Fills in the parameters of the entry's strings; null for the built-in set, whose own forms
+  // are filled in without it. Loaded once and never unloaded.
+  const TerminfoLibrary* library = nullptr;
+
+  // `cap`, one of the strings above, with parameters p1 and p2 put in.
+  std::string expand(std::string_view cap, int p1 = 0, int p2 = 0) const;
 };
 
 // The capabilities of the terminal type `term` (TERM's value; null when unset), looked up in
-// the terminfo database without a word on any output.
+// the terminfo database through `library` without a word on any output; null for `library`
+// (the terminfo library is missing or incomplete) gives every type what one without an entry
+// gets.
 //
 //   no entry (or TERM unset)   the built-in set; TERM unset or "dumb" is not addressable
 //   xterm, xterm-*             the built-in set, made for that family, with the entry's
@@ -65,6 +85,10 @@ struct TerminalCapabilities {
 //                              its default; ESC [ ? 25 l / h for visibility
 //   any other entry            the entry's strings; cursor shapes only from its Ss and Se
 //   an entry without cup       not addressable, and the built-in set
+//   alacritty*                 LF is Enter too
+TerminalCapabilities capabilities_for(const char* term, const TerminfoLibrary* library);
+
+// The same through the system's terminfo library, libtinfo.so.6, opened on the first call.
 TerminalCapabilities capabilities_for(const char* term);
 
 }  // namespace platform

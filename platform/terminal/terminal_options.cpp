@@ -1,5 +1,8 @@
 #include "platform/terminal/terminal_options.h"
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -20,10 +23,18 @@ bool locale_is_utf8(const char* lc_all, const char* lc_ctype, const char* lang) 
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
+bool locale_is_utf8() {
+  return locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+}
+
 RenderOptions options_from_environment() {
   RenderOptions o;
-  o.utf8 = locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  o.utf8 = locale_is_utf8();
   o.caps = capabilities_for(std::getenv("TERM"));
+  if (!o.utf8) {
+    setlocale(LC_CTYPE, "");
+    o.charset = nl_langinfo(CODESET);
+  }
   return o;
 }
 

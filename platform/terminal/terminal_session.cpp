@@ -6,19 +6,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <langinfo.h>
-
 #include <cerrno>
 #include <chrono>
-#include <clocale>
-#include <cstdlib>
-#include <string_view>
 
-#include "platform/terminal/cp437_charset.h"
 #include "platform/keys/key_decoder.h"
-#include "platform/terminal/renderer.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
+#include "platform/terminal/cp437_charset.h"
+#include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_options.h"
 #include "platform/terminal/terminal_queries.h"
 #include "platform/terminal/terminal_restore.h"
@@ -38,16 +33,6 @@ TerminalSize query_size(int fd) {
     return TerminalSize{ws.ws_row, ws.ws_col};
   }
   return TerminalSize{};
-}
-
-bool term_starts_with(std::string_view family) {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::string_view(term).starts_with(family);
-}
-
-// The Linux console has neither key form, and takes some of the queries for other requests.
-bool linux_console() {
-  return term_starts_with("linux");
 }
 
 bool same_device(int a, int b) {
@@ -334,17 +319,16 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd,
 
   auto impl = std::make_unique<Impl>(in_fd, out_fd, options);
   if (!options.utf8) {
-    // The locale's character set as the C library names it; made once, for this terminal.
-    setlocale(LC_CTYPE, "");
-    impl->charset = std::make_unique<Cp437Charset>(nl_langinfo(CODESET));
+    // Made once, for this terminal.
+    impl->charset = std::make_unique<Cp437Charset>(options.charset);
     impl->renderer.use_charset(impl->charset.get());
     impl->decoder.use_charset(*impl->charset);
   }
   // The terminal is asked for its key forms only where its replies come back to this
   // program: keys and screen are one device.
-  impl->queries = TerminalQueries(shared && !linux_console(), options.caps.asks_cursor_shape);
-  // Its keypad Enter sends LF in every keypad mode: without a key form, LF accepts as well.
-  impl->decoder.set_line_feed_is_enter(term_starts_with("alacritty"));
+  impl->queries =
+      TerminalQueries(shared && options.caps.answers_queries, options.caps.asks_cursor_shape);
+  impl->decoder.set_line_feed_is_enter(options.caps.line_feed_is_enter);
   impl->found[0] = {out_fd, out_modes};
   impl->found[1] = {in_fd, in_modes};
   impl->found_count = in_tty && !shared ? 2 : 1;
