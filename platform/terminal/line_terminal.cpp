@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/terminal/cp437.h"
 #include "platform/signals.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace platform {
@@ -37,7 +37,7 @@ std::unique_ptr<LineTerminal> LineTerminal::open(int fd) {
   if (fd < 0 || isatty(fd) != 1 || tcgetattr(fd, &found) != 0) return nullptr;
   install_terminal_signal_handlers();
   std::unique_ptr<LineTerminal> t(new LineTerminal(fd, found));
-  SuspendBlocker no_stop_here;
+  SignalBlocker no_signal_here;
   const FoundModes record{fd, found};
   keep_terminal_record(fd, &record, 1);
   t->take_modes();
@@ -65,9 +65,9 @@ void LineTerminal::restore() {
 
 void LineTerminal::note_signals() {
   if (take_continued() && !restored_) {
-    SuspendBlocker no_stop_here;
-    take_modes();
+    SignalBlocker no_signal_here;
     rearm_terminal_record();
+    take_modes();
   }
   if (take_break()) break_held_ = true;
 }
