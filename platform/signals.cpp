@@ -29,7 +29,7 @@ sigset_t ending;
 
 // The faults of the program's own code: their handlers end the run at once, and blocking them
 // would not stop them.
-constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 
 void run_cleanups() {
   for (int k = cleanup_count.load(); k-- > 0;) {
@@ -150,10 +150,10 @@ void install_signal_handlers() {
   }
   for (int sig : kFaults)
     handle_ending(sig, on_fatal, SA_RESETHAND | SA_NODEFER);
-  handle_ending(SIGXCPU, on_fatal, SA_RESETHAND | SA_NODEFER);
   // Every other signal whose default action ends the process. SIGKILL and SIGSTOP cannot be
   // caught; the stops, SIGCONT, SIGCHLD, SIGURG and SIGWINCH do not end it.
-  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT})
+  for (int sig :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU, SIGSYS})
     handle_ending(sig, on_terminate, 0);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
     handle_ending(sig, on_terminate, 0);

@@ -3,10 +3,10 @@
 // the cleanups first (the terminal is handed back, the printer closed):
 //
 //   SIGTERM, SIGHUP, SIGINT, SIGQUIT, and any other found at its default that would end the
-//   process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, the
-//   real-time signals): the exit code is 128 plus the signal number
-//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU: raised again with their
-//   default action (a core dump where the system makes one)
+//   process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU,
+//   SIGSYS, the real-time signals): the exit code is 128 plus the signal number
+//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, the faults of the program's own code:
+//   raised again with their default action (a core dump where the system makes one)
 //
 // A signal found ignored at the start stays ignored, except the first four. SIGXFSZ is ignored,
 // so a file size limit shows up as a failed write (EFBIG), as SIGPIPE is for a closed output.

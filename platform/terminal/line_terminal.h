@@ -7,8 +7,8 @@
 //
 // Ctrl+C reaches the program as SIGINT there, and is the break key (see signals.h); Ctrl+D on
 // an empty line ends the input like the end of a redirected one. The final key wait takes one
-// key, as on a drawn terminal: that one read is not a line's and is not echoed. A stop hands the modes back
-// and a continue takes them again, as for a drawn terminal.
+// key, as on a drawn terminal: that one read is not a line's and is not echoed. A stop hands the
+// modes back and a continue takes them again, as for a drawn terminal.
 
 #include <termios.h>
 
@@ -17,8 +17,8 @@
 
 #include "console/byte_sink.h"
 #include "console/screen/keyboard.h"
-#include "platform/stdio.h"
 #include "platform/keys/stream_keyboard.h"
+#include "platform/stdio.h"
 
 namespace platform {
 
