@@ -123,3 +123,4 @@ test-aarch64: aarch64 build
 
 soak: build
 	python3 tests/soak.py $(BUILD)/tests/quelb_tests $(SOAK_PAIRS) $(SOAK_POWER_CASES) $(JOBS)
+	QUELB_SIGNAL_RUNS=300 $(BUILD)/tests/quelb_vterm_tests --gtest_filter='SignalEnd.AtAnyMoment*'

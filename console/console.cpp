@@ -183,7 +183,7 @@ void Console::final_key_wait() {
   devices_.keyboard.discard_waiting();
   screen_.set_cursor_shape(CursorShape::kUnderline);
   devices_.display.refresh(screen_);
-  devices_.keyboard.read_key();
+  devices_.keyboard.read_any_key();
   screen_.set_cursor_shape(CursorShape::kHidden);
   stdout_line_end();
 }

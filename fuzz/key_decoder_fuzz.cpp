@@ -3,8 +3,9 @@
 // pause leaves nothing held.
 //
 // Input: the first byte's bit 0 chooses UTF-8, bit 1 the application keypad (X10 mouse reports),
-// bit 2 the KOI8-R set in place of UTF-8 or ISO 8859-1, bit 3 the kitty protocol's key forms
-// and bit 4 LF as keypad Enter; after it the byte 0xFE followed by
+// bit 2 the KOI8-R set in place of UTF-8 or ISO 8859-1, bit 3 the kitty protocol's key forms,
+// bit 4 LF as keypad Enter and bit 5 an answer still due (a pause in the start of one gives it
+// up, as the session does); after it the byte 0xFE followed by
 // another 0xFE feeds 0xFE, and 0xFE followed by anything else is a pause before that byte.
 
 #include <cstddef>
@@ -12,8 +13,8 @@
 
 #include "console/screen/key.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/terminal/cp437_charset.h"
 #include "platform/keys/key_decoder.h"
+#include "platform/terminal/cp437_charset.h"
 
 namespace {
 
@@ -51,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.set_line_feed_is_enter((data[0] & 16) != 0);
   for (std::size_t i = 1; i < size; ++i) {
     if (data[i] == kPause && i + 1 < size && data[i + 1] != kPause) {
-      decoder.timeout();
+      if ((data[0] & 32) && decoder.holds_reply_start()) {
+        decoder.give_up_reply();
+      } else {
+        decoder.timeout();
+      }
       FUZZ_CHECK(!decoder.pending());
       drain(decoder);
       continue;

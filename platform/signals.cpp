@@ -23,7 +23,13 @@ volatile std::sig_atomic_t break_on_interrupt = 0;
 int wakeup[2] = {-1, -1};
 bool installed = false;
 bool terminal_installed = false;
-bool suspend_handled = false;
+// The signals that end the run through a handler of ours; a stop does not wait for a
+// continue when one of them is already pending.
+sigset_t ending;
+
+// The faults of the program's own code: their handlers end the run at once, and blocking them
+// would not stop them.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 
 void run_cleanups() {
   for (int k = cleanup_count.load(); k-- > 0;) {
@@ -64,21 +70,38 @@ void on_fatal(int sig) {
   raise(sig);
 }
 
+// A SIGCONT, or a signal that ends the run, is waiting behind this handler's mask.
+bool stop_overtaken() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  if (sigismember(&pending, SIGCONT) == 1) return true;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sigismember(&ending, sig) == 1 && sigismember(&pending, sig) == 1) return true;
+  }
+  return false;
+}
+
 void on_suspend(int sig) {
   const int saved_errno = errno;
   if (void (*cleanup)() = suspend_cleanup.load()) cleanup();
-  // Stop as the default action does: the signal is raised again while it is blocked here, and
-  // the stop comes as it is let through.
-  signal(sig, SIG_DFL);
-  raise(sig);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  // Continued. Noted here as well as by SIGCONT: in an orphaned process group the stop does
-  // not happen at all, and the terminal must still be taken again.
-  sigprocmask(SIG_BLOCK, &only, nullptr);
-  handle(sig, on_suspend, 0);
+  // Handing the terminal back may take a while (its output drains first). A continue that came
+  // meanwhile would be lost by stopping now (raising a stop discards a pending SIGCONT), and a
+  // signal that ends the run would have to wait for the next continue: either way the stop is
+  // not made, and the terminal is taken again or the run ends once this handler returns.
+  if (!stop_overtaken()) {
+    // Stop as the default action does: the signal is raised again while it is blocked here,
+    // and the stop comes as it is let through.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    // Continued. Noted here as well as by SIGCONT: in an orphaned process group the stop does
+    // not happen at all, and the terminal must still be taken again.
+    sigprocmask(SIG_BLOCK, &only, nullptr);
+    handle(sig, on_suspend, 0);
+  }
   continued = 1;
   wake();
   errno = saved_errno;
@@ -94,14 +117,46 @@ void on_noted(int sig) {
 
 }  // namespace
 
+namespace {
+
+// Sets the handler of a signal that ends the run, unless the signal was found ignored (one
+// system call where it was not).
+void handle_ending(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigfillset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  struct sigaction found {};
+  if (sigaction(sig, &sa, &found) != 0) return;
+  if (found.sa_handler == SIG_IGN) {
+    sigaction(sig, &found, nullptr);
+    return;
+  }
+  sigaddset(&ending, sig);
+}
+
+}  // namespace
+
 void install_signal_handlers() {
   if (installed) return;
   installed = true;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
-    handle(sig, on_terminate, 0);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    handle(sig, on_fatal, SA_RESETHAND | SA_NODEFER);
+  sigemptyset(&ending);
+  // Ignored here, so that a file size limit is a write that fails like any other.
   handle(SIGPIPE, SIG_IGN, 0);
+  handle(SIGXFSZ, SIG_IGN, 0);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    handle(sig, on_terminate, 0);
+    sigaddset(&ending, sig);
+  }
+  for (int sig : kFaults)
+    handle_ending(sig, on_fatal, SA_RESETHAND | SA_NODEFER);
+  // Every other signal whose default action ends the process. SIGKILL and SIGSTOP cannot be
+  // caught; the stops, SIGCONT, SIGCHLD, SIGURG and SIGWINCH do not end it.
+  for (int sig :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU, SIGSYS})
+    handle_ending(sig, on_terminate, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    handle_ending(sig, on_terminate, 0);
 }
 
 void install_terminal_signal_handlers() {
@@ -112,8 +167,7 @@ void install_terminal_signal_handlers() {
   if (pipe2(wakeup, O_CLOEXEC | O_NONBLOCK) != 0) wakeup[0] = wakeup[1] = -1;
   struct sigaction found {};
   sigaction(SIGTSTP, nullptr, &found);
-  suspend_handled = found.sa_handler != SIG_IGN;
-  if (suspend_handled) handle(SIGTSTP, on_suspend, 0);
+  if (found.sa_handler != SIG_IGN) handle(SIGTSTP, on_suspend, 0);
   // No SA_RESTART: a wait for a key returns to look at what was noted.
   handle(SIGCONT, on_noted, 0);
   handle(SIGWINCH, on_noted, 0);
@@ -169,20 +223,16 @@ void drain_wakeup() {
   }
 }
 
-SuspendBlocker::SuspendBlocker() : blocked_(suspend_handled) {
-  if (!blocked_) return;
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &only, nullptr);
+SignalBlocker::SignalBlocker() {
+  sigset_t held;
+  sigfillset(&held);
+  for (int sig : kFaults)
+    sigdelset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, &before_);
 }
 
-SuspendBlocker::~SuspendBlocker() {
-  if (!blocked_) return;
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+SignalBlocker::~SignalBlocker() {
+  sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
 }  // namespace platform

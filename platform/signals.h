@@ -1,19 +1,28 @@
 #pragma once
-// What the program does on signals. SIGTERM, SIGHUP, SIGINT and SIGQUIT end it: the cleanups
-// run (the terminal is handed back, the printer closed) and the exit code is 128 plus the
-// signal number. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT run the cleanups and are raised
-// again with their default action. SIGTSTP runs the suspend cleanup (the terminal is handed
-// back) and then stops the program with the default action; SIGCONT is noted, so that the
-// terminal is taken again. SIGWINCH is noted for the renderer; SIGPIPE is ignored, so a closed
-// output shows up as a failed write.
+// What the program does on signals. Every signal whose default action ends the process runs
+// the cleanups first (the terminal is handed back, the printer closed):
+//
+//   SIGTERM, SIGHUP, SIGINT, SIGQUIT, and any other found at its default that would end the
+//   process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU,
+//   SIGSYS, the real-time signals): the exit code is 128 plus the signal number
+//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, the faults of the program's own code:
+//   raised again with their default action (a core dump where the system makes one)
+//
+// A signal found ignored at the start stays ignored, except the first four. SIGXFSZ is ignored,
+// so a file size limit shows up as a failed write (EFBIG), as SIGPIPE is for a closed output.
+// SIGTSTP runs the suspend cleanup (the terminal is handed back) and then stops the program
+// with the default action, unless a SIGCONT or a signal that ends the run came meanwhile;
+// SIGCONT is noted, so that the terminal is taken again. SIGWINCH is noted for the renderer.
 //
 // Every signal that is noted also makes wakeup_fd() readable, so that a wait for a key wakes
 // on it: a handler only sets a flag and writes a byte.
 
+#include <csignal>
+
 namespace platform {
 
-// Installs the handlers of the signals that end the run, and ignores SIGPIPE; later calls do
-// nothing.
+// Installs the handlers of the signals that end the run, and ignores SIGPIPE and SIGXFSZ; later
+// calls do nothing.
 void install_signal_handlers();
 // Installs those and the handlers that only matter once a terminal is taken: SIGTSTP, SIGCONT,
 // SIGWINCH and the self-pipe behind wakeup_fd(). Whoever takes a terminal calls it first; later
@@ -50,17 +59,18 @@ bool take_break();
 int wakeup_fd();
 void drain_wakeup();
 
-// Holds SIGTSTP back while the terminal is being taken, so that a stop never comes between
-// setting the modes and keeping the record that undoes them.
-class SuspendBlocker {
+// Holds back every signal that ends or stops the run (all but the faults of the program's own
+// code) while the terminal's modes are being changed, so that no handler finds a mode set whose
+// undoing the record does not hold yet. Nests.
+class SignalBlocker {
  public:
-  SuspendBlocker();
-  ~SuspendBlocker();
-  SuspendBlocker(const SuspendBlocker&) = delete;
-  SuspendBlocker& operator=(const SuspendBlocker&) = delete;
+  SignalBlocker();
+  ~SignalBlocker();
+  SignalBlocker(const SignalBlocker&) = delete;
+  SignalBlocker& operator=(const SignalBlocker&) = delete;
 
  private:
-  bool blocked_;
+  sigset_t before_;
 };
 
 }  // namespace platform

@@ -122,3 +122,39 @@ TEST(KeyDecoderReplies, QueriesEndWithTheirTerminators) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// While an answer is due, what may begin one waits for its rest; one that stops coming is
+// dropped, never typed, but a lone Esc is still the Esc key.
+TEST(KeyDecoderReplies, AnAnswerThatStopsComingIsDroppedNotTyped) {
+  struct HeldCase {
+    std::string_view held;
+    bool reply_start;
+    std::vector<console::Key> keys;  // after give_up_reply()
+  } held_cases[] = {
+      {"\x1b", true, {console::Key::character(27)}},
+      {"\x1b[", true, {}},
+      {"\x1b[?62;2", true, {}},
+      {"\x1b[>4;", true, {}},
+      {"\x1bP1$r2 ", true, {}},
+      {"\x1b[1;5", false, {}},
+  };
+  for (const HeldCase& c : held_cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.held)));
+    KeyDecoder d(true);
+    d.feed(c.held);
+    EXPECT_EQ(d.holds_reply_start(), c.reply_start);
+    if (!c.reply_start) continue;
+    d.give_up_reply();
+    EXPECT_FALSE(d.pending());
+    std::vector<console::Key> got;
+    while (std::optional<console::Key> k = d.next())
+      got.push_back(*k);
+    EXPECT_EQ(got, c.keys);
+  }
+}
+
+}  // namespace
+}  // namespace platform

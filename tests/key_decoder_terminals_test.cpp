@@ -152,6 +152,7 @@ const std::vector<Row>& rows() {
       {"st", kApplication, "Home", "\x1b[1~", {special(KeyName::kHome)}},
       {"st", kApplication, "keypad Enter", "\x1bOM", {kEnter}},
       // kitty, disambiguate mode
+      {"kitty", kKitty, "F1 (CSI P, st's Delete elsewhere)", "\x1b[P", {special(KeyName::kF1)}},
       {"kitty", kKitty, "Esc", "\x1b[27u", {kEsc}},
       {"kitty", kKitty, "Enter keeps its byte", "\r", {kEnter}},
       {"kitty", kKitty, "Backspace keeps its byte", "\x7f", {kBackspace}},

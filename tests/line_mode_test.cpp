@@ -159,20 +159,23 @@ TEST(LineMode, TheTerminalShowsTheRedirectedTranscriptWithEachAnswerOnce) {
   }
 }
 
-TEST(LineMode, CtrlCBreaksOffAndTheFinalWaitTakesAWholeLine) {
+TEST(LineMode, CtrlCBreaksOffAndTheFinalWaitTakesOneKey) {
   const PtyRun run = run_on_pty("dumb", {{"? ", "3\r"},
                                          {"? ", "\x1b[A12"},
                                          {"12", "\x03"},
-                                         {"Hit any key to return to system", "any line\r"}});
+                                         {"Hit any key to return to system", "k"}});
   EXPECT_EQ(run.status, 130);
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
   // The terminal echoes an arrow key's sequence as ^[[A and Ctrl+C as ^C; "*Break*" follows it at
-  // once. The wait takes the line typed after its pause, echoed, and ends it with a line end of its
-  // own.
-  EXPECT_NE(run.out.find("H=? ^[[A12^C*Break*\r\nHit any key to return to system"),
-            std::string::npos)
-      << run.out;
-  EXPECT_TRUE(run.out.ends_with("any line\r\n\r\n")) << run.out;
+  // once. The wait takes one key, with no line end typed and no echo of its own (a key typed
+  // during the pause before it is the terminal's echo, and is discarded), and ends with a line
+  // end.
+  const std::string wait = "H=? ^[[A12^C*Break*\r\nHit any key to return to system";
+  const std::size_t at = run.out.find(wait);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::string after = run.out.substr(at + wait.size());
+  EXPECT_TRUE(after.ends_with("\r\n")) << run.out;
+  EXPECT_EQ(after.find_first_not_of('k'), after.size() - 2) << run.out;
   expect_same_modes(run.before, run.after);
 }
 

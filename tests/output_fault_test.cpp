@@ -50,6 +50,15 @@ TEST(OutputFault, AFullDeviceEndsTheRunWithTheReasonAndStatus61) {
             "quelb: standard output: " + std::string(std::strerror(ENOSPC)) + "\nstatus 61\n");
 }
 
+// SIGXFSZ is ignored, so a file size limit is a write that fails like a full device.
+TEST(OutputFault, AFileSizeLimitEndsTheRunWithTheReasonAndStatus61) {
+  const ShellRun run = shell(
+      "cd \"$(mktemp -d)\" && (ulimit -f 0; printf '3\\n' | quelb > out.txt; "
+      "echo \"status $?\"); rm -r \"$PWD\"");
+  EXPECT_EQ(run.out,
+            "quelb: standard output: " + std::string(std::strerror(EFBIG)) + "\nstatus 61\n");
+}
+
 TEST(OutputFault, AClosedStandardOutputEndsTheRunWithStatus57) {
   const ShellRun run = shell("printf \"3\\n\" | quelb >&-; echo \"status $?\" >&2");
   EXPECT_EQ(run.out,

@@ -17,6 +17,9 @@ class Keyboard {
   virtual bool key_waiting() = 0;
   // Drops every key that is already waiting.
   virtual void discard_waiting() = 0;
+  // Waits for one key of any kind, the final key wait's: read_key() where keys come one at a
+  // time; a keyboard read a line at a time takes one key for it, not a line.
+  virtual std::optional<Key> read_any_key() { return read_key(); }
 };
 
 }  // namespace console

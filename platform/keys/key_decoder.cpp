@@ -190,6 +190,9 @@ void KeyDecoder::csi_final(std::uint8_t b) {
     return;
   }
   if (p.event == kRelease) return flush_alt();
+  if (b == 'P' && p.count == 0 && forms_ == KeyForms::kKittyProtocol) {
+    return emit(Key::special(KeyName::kF1));
+  }
   if (p.valid && b == 'u' && p.count >= 1 && p.count <= 3) {
     return emit(key_by_code(p.value[0], modifiers(p.value[1])));
   }
@@ -304,6 +307,28 @@ void KeyDecoder::timeout() {
     case State::kMouse:
       return;  // a reply or a mouse report cut short: nothing was typed
   }
+}
+
+bool KeyDecoder::holds_reply_start() const {
+  switch (state_) {
+    case State::kEsc:
+    case State::kDcs:
+    case State::kDcsBody:
+    case State::kDcsEsc:
+      return true;
+    case State::kCsi:
+      return params_.empty() || params_[0] == '?' || params_[0] == '>';
+    default:
+      return false;
+  }
+}
+
+void KeyDecoder::give_up_reply() {
+  if (state_ == State::kEsc) return timeout();
+  state_ = State::kGround;
+  flush_alt();
+  params_.clear();
+  dcs_head_.clear();
 }
 
 }  // namespace platform

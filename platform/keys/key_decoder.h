@@ -11,7 +11,8 @@
 // (CSI M and three bytes of 32 or more) is swallowed whole while the keypad is in application
 // mode; outside it CSI M is st's Ctrl+Delete. The replies of terminal_replies.h go to a queue
 // of their own, so keys typed while they arrive keep their order. Esc P waits for its next
-// byte like Esc [: a digit, $ and r make it a status reply, anything else Alt+P.
+// byte like Esc [: a digit, $ and r make it a status reply, anything else Alt+P. Under the
+// kitty keyboard protocol a bare CSI P is F1, as that protocol sends it; st's Delete otherwise.
 //
 // A lone Esc cannot be told from the start of a sequence by its bytes: the keyboard calls
 // timeout() when no further byte came soon after it.
@@ -63,6 +64,12 @@ class KeyDecoder {
   void timeout();
   // Bytes are held that may be the start of a longer sequence.
   bool pending() const { return state_ != State::kGround; }
+  // What is held may be the start of one of the terminal's replies (terminal_replies.h): an
+  // Esc, ESC [ alone or with the marker ? or >, or ESC P and what follows it.
+  bool holds_reply_start() const;
+  // The reply held stopped coming: its bytes are dropped, never typed. A lone Esc held is
+  // still the Esc key.
+  void give_up_reply();
 
   bool has_key() const { return !keys_.empty(); }
   std::optional<console::Key> next();
@@ -70,6 +77,8 @@ class KeyDecoder {
   std::optional<TerminalReply> next_reply();
   // Drops decoded keys and any partial sequence; replies already decoded are kept.
   void clear();
+  // Drops decoded keys only: a partial sequence stays held for its rest.
+  void drop_keys() { keys_.clear(); }
 
  private:
   enum class State : std::uint8_t {

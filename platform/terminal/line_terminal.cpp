@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/terminal/cp437.h"
 #include "platform/signals.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace platform {
@@ -37,7 +37,7 @@ std::unique_ptr<LineTerminal> LineTerminal::open(int fd) {
   if (fd < 0 || isatty(fd) != 1 || tcgetattr(fd, &found) != 0) return nullptr;
   install_terminal_signal_handlers();
   std::unique_ptr<LineTerminal> t(new LineTerminal(fd, found));
-  SuspendBlocker no_stop_here;
+  SignalBlocker no_signal_here;
   const FoundModes record{fd, found};
   keep_terminal_record(fd, &record, 1);
   t->take_modes();
@@ -53,7 +53,12 @@ LineTerminal::~LineTerminal() {
 
 void LineTerminal::take_modes() {
   const termios wanted = line_modes(found_);
-  if (!same_modes(wanted, found_)) tcsetattr(fd_, TCSADRAIN, &wanted);
+  if (!same_modes(wanted, found_)) set_modes(wanted);
+}
+
+void LineTerminal::set_modes(const termios& modes) {
+  SignalBlocker no_signal_here;
+  tcsetattr(fd_, TCSADRAIN, &modes);
 }
 
 void LineTerminal::restore() {
@@ -65,9 +70,9 @@ void LineTerminal::restore() {
 
 void LineTerminal::note_signals() {
   if (take_continued() && !restored_) {
-    SuspendBlocker no_stop_here;
-    take_modes();
+    SignalBlocker no_signal_here;
     rearm_terminal_record();
+    take_modes();
   }
   if (take_break()) break_held_ = true;
 }
@@ -105,6 +110,42 @@ std::optional<console::Key> LineTerminal::read_key() {
       ended_ = true;  // Ctrl+D on an empty line, or the terminal hung up
     }
   }
+}
+
+std::optional<console::Key> LineTerminal::read_any_key() {
+  termios one_key = line_modes(found_);
+  one_key.c_lflag &= ~(ICANON | ECHO);
+  one_key.c_cc[VMIN] = 1;
+  one_key.c_cc[VTIME] = 0;
+  std::optional<console::Key> key;
+  while (!ended_) {
+    // A continue takes the line modes again: the one-key modes follow each look.
+    note_signals();
+    if (break_held_) {
+      break_held_ = false;
+      key = console::Key::character(3);
+      break;
+    }
+    set_modes(one_key);
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeup_fd(), POLLIN, 0}};
+    const int count = fds[1].fd >= 0 ? 2 : 1;
+    if (poll(fds, count, -1) < 0) {
+      if (errno != EINTR) ended_ = true;
+      continue;
+    }
+    if (count == 2 && (fds[1].revents & POLLIN)) drain_wakeup();
+    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    // A key's sequence arrives in one go and is taken whole, so none of it is left over.
+    unsigned char buffer[64];
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got > 0) {
+      key = console::Key::character(buffer[0]);
+      break;
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) ended_ = true;
+  }
+  if (!restored_) set_modes(line_modes(found_));
+  return key;
 }
 
 bool LineTerminal::key_waiting() {

@@ -6,8 +6,9 @@
 // and the program's line editor only takes the finished line.
 //
 // Ctrl+C reaches the program as SIGINT there, and is the break key (see signals.h); Ctrl+D on
-// an empty line ends the input like the end of a redirected one. A stop hands the modes back
-// and a continue takes them again, as for a drawn terminal.
+// an empty line ends the input like the end of a redirected one. The final key wait takes one
+// key, as on a drawn terminal: that one read is not a line's and is not echoed. A stop hands the
+// modes back and a continue takes them again, as for a drawn terminal.
 
 #include <termios.h>
 
@@ -16,8 +17,8 @@
 
 #include "console/byte_sink.h"
 #include "console/screen/keyboard.h"
-#include "platform/stdio.h"
 #include "platform/keys/stream_keyboard.h"
+#include "platform/stdio.h"
 
 namespace platform {
 
@@ -34,12 +35,16 @@ class LineTerminal : public console::Keyboard {
   std::optional<console::Key> read_key() override;
   bool key_waiting() override;
   void discard_waiting() override;
+  // One key, not echoed: the terminal's line modes without the line and the echo for that one
+  // read, whatever bytes the key sends taken with it.
+  std::optional<console::Key> read_any_key() override;
   // Hands the terminal back as it was found; later calls do nothing.
   void restore();
 
  private:
   LineTerminal(int fd, const termios& found);
   void take_modes();
+  void set_modes(const termios& modes);
   // A continue or a break noted since the last look.
   void note_signals();
 

@@ -98,6 +98,9 @@ class Renderer {
     cursor_visible_.reset();
     cursor_shape_.reset();
   }
+  // Something has been drawn: the terminal's modes are the renderer's own (autowrap, the scroll
+  // region, the cursor) from the first refresh on.
+  bool drawn() const { return drawn_; }
   // What hands the terminal back: modes reset, the cursor visible where the program's cursor
   // stands, the last screen left as it is. Empty while nothing has been drawn.
   std::string restore_sequence() const;

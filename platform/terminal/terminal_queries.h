@@ -33,7 +33,12 @@ class TerminalQueries {
   // have decided it (empty otherwise, and for every reply after that).
   std::string on_reply(const TerminalReply& reply);
   // Queries were sent whose device attributes answers have not all come yet.
-  bool awaiting() const { return attributes_answered_ < expected_answers(); }
+  bool awaiting() const { return answers_due() > 0; }
+  // How many of those answers have not come.
+  int answers_due() const {
+    return attributes_answered_ < expected_answers() ? expected_answers() - attributes_answered_
+                                                     : 0;
+  }
 
   // The key form in effect, for the decoder.
   KeyDecoder::KeyForms forms() const { return forms_; }

@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "tests/support/program_start.h"
@@ -34,12 +37,24 @@ std::vector<std::string> blocked_call(pid_t pid) {
 
 }  // namespace
 
-PtyProgram::PtyProgram(const PtyOptions& options) : screen_(options.rows, options.cols) {
+PtyProgram::PtyProgram(const PtyOptions& options)
+    : answer_queries_(options.answer_queries),
+      kitty_(options.kitty),
+      screen_(options.rows, options.cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return;
+  }
+  // The modes the program will find, read before it can change them.
+  tcgetattr(slave, &found_);
+  pid_ = fork();
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(127);
     clearenv();
     setenv("PATH", "/usr/bin:/bin", 1);
     setenv("HOME", "/nonexistent", 1);
@@ -47,6 +62,8 @@ PtyProgram::PtyProgram(const PtyOptions& options) : screen_(options.rows, option
       setenv(name.c_str(), value.c_str(), 1);
     exec_program();
   }
+  // Only the program holds the terminal's side open: its end closes it.
+  close(slave);
   if (pid_ < 0) {
     ADD_FAILURE() << "no pseudo-terminal";
     return;
@@ -86,9 +103,62 @@ bool PtyProgram::pump(int timeout_ms) {
   }
   written_.append(buf, static_cast<std::size_t>(n));
   screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-  const std::string replies = screen_.take_replies();
-  if (!replies.empty()) type(replies);
+  std::string replies = screen_.take_replies();
+  if (kitty_ && !kitty_answered_ && written_.find("\x1b[?u") != std::string::npos) {
+    // Asked first, so answered first.
+    kitty_answered_ = true;
+    replies.insert(0, "\x1b[?0u");
+  }
+  if (!answer_queries_) {
+    held_answers_ += replies;
+  } else if (!replies.empty()) {
+    type(replies);
+  }
   return true;
+}
+
+void PtyProgram::run_for(std::chrono::microseconds duration) {
+  const auto until = std::chrono::steady_clock::now() + duration;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() < 0) return;
+    if (!pump(static_cast<int>(left.count())) && closed_) return;
+  }
+}
+
+std::string PtyProgram::take_answers() {
+  while (pump(0)) {
+  }
+  return std::exchange(held_answers_, std::string());
+}
+
+// The terminal's own side, opened again by the test to look at it.
+int PtyProgram::open_terminal_side() const {
+  const char* name = ptsname(master_);
+  return name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+}
+
+termios PtyProgram::modes() const {
+  termios now{};
+  const int fd = open_terminal_side();
+  if (fd < 0 || tcgetattr(fd, &now) != 0) ADD_FAILURE() << "the terminal's modes cannot be read";
+  if (fd >= 0) close(fd);
+  return now;
+}
+
+int PtyProgram::input_queued() const {
+  const int fd = open_terminal_side();
+  if (fd < 0) return -1;
+  // In canonical mode only whole lines count: the count is taken with the line modes off.
+  termios counting{};
+  tcgetattr(fd, &counting);
+  counting.c_lflag &= ~ICANON;
+  tcsetattr(fd, TCSANOW, &counting);
+  int queued = 0;
+  if (ioctl(fd, FIONREAD, &queued) != 0) queued = -1;
+  close(fd);
+  return queued;
 }
 
 bool PtyProgram::wait_until(const std::string& what, const std::function<bool()>& done) {

@@ -5,7 +5,9 @@
 // to the program as a terminal's would.
 
 #include <sys/types.h>
+#include <termios.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +24,11 @@ struct PtyOptions {
   // on. TERM is always set here; QUELB_PRINTER names a missing path unless set otherwise.
   std::map<std::string, std::string> env = {
       {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"QUELB_PRINTER", "/nonexistent/printer"}};
+  // The terminal's answers to the program's queries are typed back as they come; when false
+  // they are held for take_answers().
+  bool answer_queries = true;
+  // The terminal speaks the kitty keyboard protocol: it answers the protocol's query too.
+  bool kitty = false;
 };
 
 class PtyProgram {
@@ -47,6 +54,16 @@ class PtyProgram {
   // that ended it); -1 when it had to be killed.
   int wait_exit();
 
+  // Reads what the program writes, answering as the options say, for `duration`.
+  void run_for(std::chrono::microseconds duration);
+  // The answers held back (answer_queries false) since the last call.
+  std::string take_answers();
+  // The terminal's modes as the program sees them now, and as they were before it started.
+  termios modes() const;
+  const termios& found_modes() const { return found_; }
+  // Bytes typed on the terminal that nobody has read (the pty's input queue).
+  int input_queued() const;
+
   const VtermScreen& screen() const { return screen_; }
   // Every byte the program has written so far.
   const std::string& written() const { return written_; }
@@ -56,6 +73,13 @@ class PtyProgram {
   bool pump(int timeout_ms);
 
   int master_ = -1;
+  int open_terminal_side() const;
+
+  termios found_{};
+  bool answer_queries_;
+  bool kitty_;
+  bool kitty_answered_ = false;
+  std::string held_answers_;
   pid_t pid_ = -1;
   bool closed_ = false;
   VtermScreen screen_;
