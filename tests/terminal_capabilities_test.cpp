@@ -18,6 +18,7 @@
 #include "console/screen/screen.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminfo_strings.h"
+#include "tests/support/child_process.h"
 #include "tests/support/doubles.h"
 
 // The terminfo library's own expansion (its header's macros would clash with names here).
@@ -241,7 +242,7 @@ namespace {
 class OwnEntries : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic is not installed";
+    if (quelb_test::run_shell("command -v tic").status != 0) GTEST_SKIP() << "tic is not installed";
     char pattern[] = "/tmp/quelb-terminfo-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -252,7 +253,8 @@ class OwnEntries : public testing::Test {
            "\tclear=\\E[H\\E[J$<50>, hpa=\\E[%i%p1%dG$<5/>, smkx=\\E[?1h\\E=,\n"
            "quelb-nocup|a terminal that cannot address its cursor,\n"
            "\tcud1=^J, bel=^G, el=\\E[K,\n";
-    ASSERT_EQ(std::system(("tic -x -o " + dir_ + " " + source + " 2>/dev/null").c_str()), 0);
+    const quelb_test::Captured tic = quelb_test::run_shell("tic -x -o " + dir_ + " " + source);
+    ASSERT_EQ(tic.status, 0) << tic.out;
     const char* old = std::getenv("TERMINFO");
     if (old != nullptr) old_ = old;
     setenv("TERMINFO", dir_.c_str(), 1);

@@ -11,10 +11,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program_start.h"
 
 namespace quelb_test {
@@ -23,32 +21,29 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);
 
-// The system call a process sleeps in, from /proc: its number and arguments.
-std::vector<std::string> blocked_call(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  std::vector<std::string> fields;
-  for (std::string f; in >> f;)
-    fields.push_back(f);
-  return fields;
-}
-
 }  // namespace
 
 PtyProgram::PtyProgram(const PtyOptions& options) : screen_(options.rows, options.cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ == 0) {
-    clearenv();
-    setenv("PATH", "/usr/bin:/bin", 1);
-    setenv("HOME", "/nonexistent", 1);
-    for (const auto& [name, value] : options.env)
-      setenv(name.c_str(), value.c_str(), 1);
-    exec_program();
-  }
-  if (pid_ < 0) {
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
     ADD_FAILURE() << "no pseudo-terminal";
+    return;
+  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ChildSpec spec;
+  spec.argv = program_command();
+  spec.clear_env = true;
+  spec.env = {{"PATH", "/usr/bin:/bin"}, {"HOME", "/nonexistent"}};
+  for (const auto& [name, value] : options.env)
+    spec.env[name] = value;
+  spec.in = spec.out = spec.err = spec.terminal = slave;
+  pid_ = start_child(spec);
+  close(slave);
+  if (pid_ < 0) {
+    ADD_FAILURE() << "the program could not be started";
     return;
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -115,16 +110,7 @@ bool PtyProgram::wait_row(int row, std::string_view text) {
 }
 
 bool PtyProgram::wait_key_wait() {
-  return wait_until("the program to wait for a key", [&] {
-    const std::vector<std::string> call = blocked_call(pid_);
-#if defined(__x86_64__)
-    return call.size() > 3 && call[0] == "7" && call[3] == "0xffffffff";  // poll(fds, n, -1)
-#elif defined(__aarch64__)
-    return call.size() > 3 && call[0] == "73" && call[3] == "0x0";  // ppoll(fds, n, NULL, ...)
-#else
-    return false;
-#endif
-  });
+  return wait_until("the program to wait for a key", [&] { return waits_for_key(pid_); });
 }
 
 int PtyProgram::wait_exit() {
@@ -136,7 +122,7 @@ int PtyProgram::wait_exit() {
   });
   if (!ended) return -1;
   pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exit_code(status);
 }
 
 }  // namespace quelb_test
