@@ -65,8 +65,8 @@ gtest_found = grep -q '^QUELB_UNIT_TESTS:INTERNAL=ON$$' $(BUILD)/CMakeCache.txt
 need-gtest:
 	@$(call configure,$(BUILD),default)
 	@$(gtest_found) || cmake --preset default --log-level=WARNING >/dev/null
-	@$(gtest_found) || { echo "make test needs GoogleTest and GMP. Install them with:" >&2; \
-	  echo "  sudo apt-get install libgtest-dev libgmp-dev" >&2; exit 1; }
+	@$(gtest_found) || { echo "make test needs GoogleTest, and GMP found through pkg-config. Install them with:" >&2; \
+	  echo "  sudo apt-get install libgtest-dev libgmp-dev pkg-config" >&2; exit 1; }
 
 # Both passes are built first (a build that fails stops here), then both are run, whatever the
 # first one's outcome, and the verdict counts them together; its status is make test's.
