@@ -152,6 +152,18 @@ inline pid_t start_child(const ChildSpec& spec, const std::function<void()>& bod
   _exit(127);
 }
 
+// In a child forked by other code: becomes `argv` with the dispositions and mask of every child,
+// or ends with status 127. (For code that has forked already; new tests use start_child.)
+[[noreturn]] inline void become(const std::vector<std::string>& argv) {
+  ChildSpec spec;
+  spec.new_session = false;
+  detail::prepare_child(spec);
+  std::vector<std::string> words = argv;
+  std::vector<char*> p = detail::pointers(words);
+  if (p[0] != nullptr) execvp(p[0], p.data());
+  _exit(127);
+}
+
 // Waits for the child to end, at most until `deadline`, after which it is killed. Returns its
 // exit code (see exit_code) and whether it had to be killed.
 struct Ended {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace quelb_test {
 
 // The words of the command that runs the program with `args`.
@@ -24,6 +26,11 @@ inline std::vector<std::string> program_command(const std::vector<std::string>& 
   words.emplace_back(QUELB_BINARY);
   words.insert(words.end(), args.begin(), args.end());
   return words;
+}
+
+// In a child process: becomes the program run with `args`, or ends with status 127.
+[[noreturn]] inline void exec_program(const std::vector<std::string>& args = {}) {
+  become(program_command(args));
 }
 
 // A word quoted for the shell.
