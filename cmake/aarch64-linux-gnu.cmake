@@ -14,3 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L ${QUELB_AARCH64_SYSROOT})
+# pkg-config looks only at the target's own .pc files (the tests' libraries are looked up that
+# way): the build machine's describe libraries of its own CPU.
+set(ENV{PKG_CONFIG_LIBDIR}
+  "${QUELB_AARCH64_SYSROOT}/lib/pkgconfig:/usr/lib/${CMAKE_SYSTEM_PROCESSOR}-linux-gnu/pkgconfig")

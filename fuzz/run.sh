@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang in build-fuzz/ and runs each for FUZZ_SECONDS (default 60)
-# from its checked-in seed corpus. New inputs go to build-fuzz/corpus/<target>, crashing ones to
-# build-fuzz/findings/<target>/. Any crash, sanitizer report, time-out or leak fails the run.
+# Builds the fuzz targets with clang in build-fuzz/ (the fuzz preset) and runs each for
+# FUZZ_SECONDS (default 60) from its checked-in seed corpus; the targets are those the build
+# lists in build-fuzz/fuzz-targets.txt. New inputs go to build-fuzz/corpus/<target>, crashing
+# ones to build-fuzz/findings/<target>/. Any crash, sanitizer report, time-out or leak fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
-build=${FUZZ_BUILD:-build-fuzz}
-targets=(number_scan text_scan template key_decoder line_editor program arguments terminfo_strings)
-
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+build=build-fuzz
+configure=(cmake --preset fuzz --log-level=WARNING)
+[ -z "${QUELB_WERROR:-}" ] || configure+=("-DQUELB_WERROR=$QUELB_WERROR")
+"${configure[@]}" >/dev/null
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
+mapfile -t targets <"$build/fuzz-targets.txt"
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets in $build/fuzz-targets.txt" >&2; exit 1; }
 
 failed=()
 for t in "${targets[@]}"; do

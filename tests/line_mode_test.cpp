@@ -20,6 +20,7 @@
 
 #include "platform/terminal/terminal_capabilities.h"
 #include "tests/program_run.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -50,26 +51,18 @@ PtyRun run_on_pty(const char* term, const std::vector<std::pair<std::string, std
     tcsetattr(slave, TCSANOW, &raw);
   }
   tcgetattr(slave, &run.before);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    close(master);
-    close(slave);
-    if (term != nullptr) {
-      setenv("TERM", term, 1);
-    } else {
-      unsetenv("TERM");
-    }
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("NO87");
-    setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
-    quelb_test::exec_program();  // through the emulator when the program is for another CPU
+  quelb_test::ChildSpec spec;
+  spec.argv = quelb_test::program_command();  // through the emulator for another CPU
+  spec.in = spec.out = spec.err = slave;
+  spec.terminal = slave;
+  spec.env = {{"LANG", "C.UTF-8"}, {"QUELB_PRINTER", "/nonexistent/printer"}};
+  spec.unset = {"LC_ALL", "NO87"};
+  if (term != nullptr) {
+    spec.env["TERM"] = term;
+  } else {
+    spec.unset.push_back("TERM");
   }
+  const pid_t pid = quelb_test::start_child(spec);
   // A run that outlives this has hung; no healthy run comes near it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::size_t step = 0;
@@ -109,7 +102,7 @@ PtyRun run_on_pty(const char* term, const std::vector<std::pair<std::string, std
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.status = quelb_test::exit_code(status);
   tcgetattr(slave, &run.after);
   close(master);
   close(slave);

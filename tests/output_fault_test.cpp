@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,6 +16,7 @@
 
 #include "console/errors.h"
 #include "platform/stdio.h"
+#include "tests/support/child_process.h"
 #include "tests/support/program_start.h"
 
 namespace {
@@ -29,17 +30,13 @@ struct ShellRun {
 // status 124.
 ShellRun shell(const std::string& script) {
   const std::string program = "quelb() { " + quelb_test::program_shell_command() + " \"$@\"; }\n";
-  const std::string command = "timeout 120 setsid -w bash -c " +
-                              quelb_test::shell_quoted(program + script) + " 2>&1 </dev/null";
-  ShellRun run;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-    run.out.append(buf, n);
-  pclose(p);
-  return run;
+  quelb_test::ChildSpec spec;
+  spec.argv = {"bash", "-c", program + script};
+  quelb_test::RunIo io;
+  io.merge_err = true;
+  io.deadline = std::chrono::seconds(120);
+  const quelb_test::Captured run = quelb_test::run_child(spec, io);
+  return {run.hung ? run.out + "status 124\n" : run.out};
 }
 
 TEST(OutputFault, AFullDeviceEndsTheRunWithTheReasonAndStatus61) {

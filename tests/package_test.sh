@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the build in $1 (what `make package` makes) in a temporary
-# folder, checks its contents and control fields, and installs it with dpkg into a temporary
-# root, where the program must run. Skipped without dpkg-dev (the package's dependency scan).
+# folder, checks its contents, control fields, copyright file and changelog, runs lintian on it
+# (where it is installed) and installs it with dpkg into a temporary root, where the program
+# must run. Skipped without dpkg-dev (the package's dependency scan).
 set -u
 build=$1
+source=$(cd "$(dirname "$0")/.." && pwd)
 command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null &&
   command -v cpack >/dev/null || { echo "SKIP: dpkg-dev or cpack is not installed"; exit 77; }
 work=$(mktemp -d /tmp/quelb-package-XXXXXX)
@@ -23,6 +25,8 @@ arch=$(dpkg-deb -f "$deb" Architecture)
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 expected="./usr/bin/quelb
+./usr/share/doc/quelb/changelog.gz
+./usr/share/doc/quelb/copyright
 ./usr/share/man/man1/quelb.1.gz"
 [ "$files" = "$expected" ] || fail "contents: expected [$expected] got [$files]"
 [ "$(dpkg-deb -f "$deb" Package)" = quelb ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
@@ -30,6 +34,34 @@ expected="./usr/bin/quelb
   fail "Depends: $(dpkg-deb -f "$deb" Depends)"
 [ "$(dpkg-deb -f "$deb" Recommends)" = "libcups2, libtinfo6" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+
+# The copyright file in Debian's machine-readable form, naming the licence as that form does and
+# holding the text of LICENSE; the changelog of a native package, compressed, the repository's
+# own, its newest entry this version.
+extract=$work/extract
+dpkg-deb -x "$deb" "$extract"
+copyright=$extract/usr/share/doc/quelb/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright: not the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "copyright: no License: Expat"
+grep -q 'LICENSE' "$copyright" || fail "copyright: does not name LICENSE"
+licence=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" | sed -e 's/^$/./' -e 's/^/ /')
+[[ $(cat "$copyright") == *"$licence" ]] || fail "copyright: the licence is not the text of LICENSE"
+changelog=$extract/usr/share/doc/quelb/changelog.gz
+gzip -t "$changelog" || fail "changelog.gz is not gzip"
+cmp -s <(gzip -dc "$changelog") "$source/packaging/changelog" ||
+  fail "changelog.gz is not packaging/changelog"
+[ "$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version)" = "$version" ] ||
+  fail "packaging/changelog's newest entry is not version $version"
+
+# lintian, pedantic: no error and no warning.
+if command -v lintian >/dev/null; then
+  lintian --pedantic "$deb" >"$work/lintian.log" 2>&1
+  complaints=$(grep -E '^[EW]: ' "$work/lintian.log")
+  [ -z "$complaints" ] || fail "lintian: $complaints"
+else
+  echo "note: lintian is not installed; its check was left out"
+fi
 
 # dpkg -i into an empty root of its own (its own package database): the dependencies are not
 # there, so they are let be; the installed program must run and the page must be readable.

@@ -7,8 +7,8 @@
 // client configuration folder of its own and at a home folder of its own. Only the cupsd
 // started here is ever stopped; the machine's own scheduler is never touched.
 
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,7 +19,6 @@
 #include <pwd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/support/child_process.h"
 
 namespace quelb_test {
 
@@ -126,17 +127,16 @@ class PrivateScheduler {
     unsetenv("LPDEST");
     unsetenv("PRINTER");
 
-    pid_ = fork();
-    if (pid_ == 0) {
-      // A test that dies leaves no scheduler behind.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const std::string log = dir_ + "/log/cupsd.out";
-      freopen(log.c_str(), "w", stdout);
-      dup2(1, 2);
-      execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", (dir_ + "/cupsd.conf").c_str(), "-s",
-            (dir_ + "/cups-files.conf").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const std::string log_path = dir_ + "/log/cupsd.out";
+    const int log_fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log_fd < 0) return "no log file";
+    ChildSpec cupsd;
+    cupsd.argv = {"/usr/sbin/cupsd",    "-f", "-c",
+                  dir_ + "/cupsd.conf", "-s", dir_ + "/cups-files.conf"};
+    cupsd.out = cupsd.err = log_fd;
+    cupsd.end_with_parent = true;  // a test that dies leaves no scheduler behind
+    pid_ = start_child(cupsd);
+    close(log_fd);
     if (pid_ < 0) return "fork failed";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!answers()) {
@@ -247,13 +247,9 @@ class PrivateScheduler {
   }
 
   static int run_capturing(const std::string& command, std::string& out) {
-    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[512];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      out.append(buffer, n);
-    return pclose(pipe);
+    const Captured run = run_shell(command);
+    out += run.out;
+    return run.status;
   }
 
   std::string dir_;

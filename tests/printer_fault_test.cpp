@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/program_run.h"
+#include "tests/support/child_process.h"
 #include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <regex>
 #include <sstream>
@@ -105,30 +104,10 @@ TEST(PrinterFault, ASpoolerLeavingMidLineEndsWithDeviceIoError) {
   }
 }
 
-// The number /proc gives for write(): under an emulator the started process is the emulator,
-// which makes the program's calls as its own on the build machine's CPU (QUELB_HOST_SYS_WRITE,
-// when the build knows that CPU's number).
-#if !defined(QUELB_EMULATOR)
-constexpr long kWriteCall = SYS_write;
-#elif defined(QUELB_HOST_SYS_WRITE)
-constexpr long kWriteCall = QUELB_HOST_SYS_WRITE;
-#else
-constexpr long kWriteCall = -1;
-#endif
-
-// Whether a process is inside write(), from /proc.
-bool blocked_in_write(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  in >> number;
-  return number == kWriteCall;
-}
-
 // A printer on a line that hangs up: the line is stopped before the program opens it, so the
 // first byte waits; the master side then closes, and the waiting write fails with EIO, which a
 // terminal line reports as a Device fault.
 TEST(PrinterFault, ALineHangingUpUnderAWaitingByteEndsWithDeviceFault) {
-  if (kWriteCall < 0) GTEST_SKIP() << "the emulator's number for write() is not known here";
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
@@ -141,13 +120,14 @@ TEST(PrinterFault, ALineHangingUpUnderAWaitingByteEndsWithDeviceFault) {
   std::promise<pid_t> pid;
   auto run = std::async(std::launch::async, [&] { return run_printing(slave_path, pid); });
   const pid_t child = pid.get_future().get();
-  // The program's own writes to the screen's pipe never wait, so a write it is blocked in is
-  // the printer's.
-  const bool waiting = eventually([&] { return blocked_in_write(child); });
+  // Its input is at its end and its screen's pipe is read as it is written, so a steady sleep
+  // can only be the printer's write.
+  const bool waiting =
+      eventually([&] { return quelb_test::sleeps_steadily(child, /*in_poll=*/false); });
   close(slave);
   close(master);
   const Outcome outcome = run.get();
-  if (!waiting) GTEST_SKIP() << "cannot see the program's system calls here";
+  if (!waiting) GTEST_SKIP() << "cannot see where the program sleeps here";
   expect_report_after_the_answer(outcome, "Device fault");
   EXPECT_EQ(outcome.status, 25);
 }

@@ -3,19 +3,16 @@
 // session of its own so that it has no controlling terminal to draw on.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program_start.h"
 
 namespace quelb_test {
@@ -44,67 +41,27 @@ struct RunOptions {
 };
 
 inline Outcome run_quelb(const std::string& input, const RunOptions& options = {}) {
-  signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all of its input
-  int in_pipe[2];
-  int out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    if (!options.controlling_terminal.empty()) {
-      // The first terminal a session leader opens becomes its controlling terminal.
-      const int tty = open(options.controlling_terminal.c_str(), O_RDWR);
-      if (tty > 2) close(tty);
-    }
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    close(in_pipe[0]);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    unsetenv("NO87");
-    setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
-    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
-    for (const auto& [name, value] : options.env)
-      setenv(name.c_str(), value.c_str(), 1);
-    for (const std::string& name : options.unset)
-      unsetenv(name.c_str());
-    exec_program();
+  ChildSpec spec;
+  spec.argv = program_command();
+  spec.env = {{"QUELB_PRINTER", "/nonexistent/printer"}, {"CUPS_SERVER", "/nonexistent/cups.sock"}};
+  for (const auto& [name, value] : options.env)
+    spec.env[name] = value;
+  spec.unset = options.unset;
+  spec.unset.push_back("NO87");
+  for (const auto& [name, value] : options.env)
+    if (name == "NO87") std::erase(spec.unset, "NO87");
+  int tty = -1;
+  if (!options.controlling_terminal.empty()) {
+    tty = open(options.controlling_terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    spec.terminal = tty;
   }
-  if (options.started) options.started(pid);
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  std::thread feeder([fd = in_pipe[1], &input] {
-    std::size_t done = 0;
-    while (done < input.size()) {
-      const ssize_t n = write(fd, input.data() + done, input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    close(fd);
-  });
-  Outcome run;
-  const auto deadline = std::chrono::steady_clock::now() + options.watchdog;
-  char buf[4096];
-  for (;;) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      run.hung = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd p{out_pipe[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    const ssize_t n = read(out_pipe[0], buf, sizeof buf);
-    if (n <= 0) break;
-    run.out.append(buf, static_cast<std::size_t>(n));
-  }
-  close(out_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  feeder.join();
-  run.exited = WIFEXITED(status);
-  run.status = run.exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  RunIo io;
+  io.input = input;
+  io.deadline = options.watchdog;
+  io.started = options.started;
+  const Captured run = run_child(spec, io);
+  if (tty >= 0) close(tty);
+  return {run.out, run.status, run.exited, run.hung};
 }
 
 }  // namespace quelb_test

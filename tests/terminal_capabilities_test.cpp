@@ -19,6 +19,7 @@
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminfo_library.h"
 #include "platform/terminal/terminfo_strings.h"
+#include "tests/support/child_process.h"
 #include "tests/support/doubles.h"
 
 namespace platform {
@@ -337,7 +338,7 @@ class OwnEntries : public testing::Test {
  protected:
   void SetUp() override {
     NEED_TERMINFO_LIBRARY();
-    if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic is not installed";
+    if (quelb_test::run_shell("command -v tic").status != 0) GTEST_SKIP() << "tic is not installed";
     char pattern[] = "/tmp/quelb-terminfo-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -350,7 +351,8 @@ class OwnEntries : public testing::Test {
            "\tcud1=^J, bel=^G, el=\\E[K,\n"
            "quelb-pointers|strings that would read a number as a pointer,\n"
            "\tcup=\\E[%p1%s;%p2%sH, hpa=\\E[%p1%l%dG, el=\\E[K,\n";
-    ASSERT_EQ(std::system(("tic -x -o " + dir_ + " " + source + " 2>/dev/null").c_str()), 0);
+    const quelb_test::Captured tic = quelb_test::run_shell("tic -x -o " + dir_ + " " + source);
+    ASSERT_EQ(tic.status, 0) << tic.out;
     // An entry's compiled file that is no entry at all: the library rejects it.
     std::filesystem::create_directories(dir_ + "/q");
     std::ofstream(dir_ + "/q/quelb-corrupt") << "not a compiled terminfo entry";

@@ -18,6 +18,7 @@
 #include "platform/signals.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminal_session.h"
+#include "tests/support/child_process.h"
 
 namespace platform {
 namespace {
@@ -320,9 +321,9 @@ void write_mark_b() {
 TEST_F(PtyTest, TerminatingSignalRunsTheCleanupsLastFirstAndExits128PlusTheSignal) {
   int marks[2];
   ASSERT_EQ(pipe(marks), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  quelb_test::ChildSpec spec;
+  spec.new_session = false;  // the fixture's terminal stays the child's
+  const pid_t child = quelb_test::start_child(spec, [&] {
     // The session adds the terminal's restore; A added again is still run once.
     std::unique_ptr<TerminalSession> t = open_session();
     cleanup_fd = marks[1];
@@ -331,7 +332,8 @@ TEST_F(PtyTest, TerminatingSignalRunsTheCleanupsLastFirstAndExits128PlusTheSigna
       _exit(2);
     raise(SIGTERM);
     _exit(1);  // not reached
-  }
+  });
+  ASSERT_GE(child, 0);
   close(marks[1]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes console/arith/power_tables.cpp: the constants of log2 and 2^f - 1 in console/arith/power.cpp,
-each the exact value rounded to nearest at 128 bits (python3 console/arith/power_tables.py)."""
+each the exact value rounded to nearest at 128 bits (python3 console/arith/power_tables.py), or
+writes them to the file named as its argument."""
 
 from decimal import Decimal, getcontext
 from fractions import Fraction
 import os
+import sys
 
 getcontext().prec = 90  # about 300 bits: far past the 128 kept
 
@@ -105,7 +107,8 @@ def main():
         lines.append(row(dec((Decimal(j) / 1024 * ln2).exp() - 1)))
     lines += ["};", "", "}  // namespace console::power_tables", "// clang-format on", ""]
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "power_tables.cpp"), "w") as out:
+    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "power_tables.cpp")
+    with open(path, "w") as out:
         out.write("\n".join(lines))
 
 

@@ -16,7 +16,8 @@ constexpr std::int64_t kHighestPower = 314;
 // Any power p in -346..314 is 16k + r with r in 0..15, and the significand is multiplied by
 // 10^r and then by 10^(16k): two stored powers, two roundings at most. 10^0..10^15 are exact
 // (5^15 < 2^64). The 10^(16k), k = -22..19, are the exact decimal powers rounded to nearest
-// even at 64 bits, made with exact integer arithmetic; only 10^0 and 10^16 of them are exact.
+// even at 64 bits, made with exact integer arithmetic (powers_of_ten.py beside this file prints
+// both tables); only 10^0 and 10^16 of them are exact.
 // Multiplying by 10^(16k) for negative k, rather than dividing, keeps the method one of
 // products only.
 constexpr std::array<std::uint64_t, 16> kSmallPowers = {

@@ -1,14 +1,14 @@
 #pragma once
-// The one way the tests start the built program. Built for this machine's CPU it is started
-// itself; built for another CPU (QUELB_EMULATOR: the emulator's words, separated by commas) the
-// emulator is started with the program after its words, since this machine cannot start a
-// program of that CPU on its own.
-
-#include <unistd.h>
+// The command that runs the built program (tests/support/child_process.h starts it). Built for this
+// machine's CPU it is started itself; built for another CPU (QUELB_EMULATOR: the emulator's words,
+// separated by commas) the emulator is started with the program after its words, since this machine
+// cannot start a program of that CPU on its own.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace quelb_test {
 
@@ -30,13 +30,7 @@ inline std::vector<std::string> program_command(const std::vector<std::string>& 
 
 // In a child process: becomes the program run with `args`, or ends with status 127.
 [[noreturn]] inline void exec_program(const std::vector<std::string>& args = {}) {
-  std::vector<std::string> words = program_command(args);
-  std::vector<char*> argv;
-  for (std::string& w : words)
-    argv.push_back(w.data());
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
+  become(program_command(args));
 }
 
 // A word quoted for the shell.

@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program_start.h"
 
 namespace quelb_test {
@@ -25,15 +25,6 @@ namespace quelb_test {
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);
-
-// The system call a process sleeps in, from /proc: its number and arguments.
-std::vector<std::string> blocked_call(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  std::vector<std::string> fields;
-  for (std::string f; in >> f;)
-    fields.push_back(f);
-  return fields;
-}
 
 }  // namespace
 
@@ -51,21 +42,19 @@ PtyProgram::PtyProgram(const PtyOptions& options)
   }
   // The modes the program will find, read before it can change them.
   tcgetattr(slave, &found_);
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(master_);
-    if (login_tty(slave) != 0) _exit(127);
-    clearenv();
-    setenv("PATH", "/usr/bin:/bin", 1);
-    setenv("HOME", "/nonexistent", 1);
-    for (const auto& [name, value] : options.env)
-      setenv(name.c_str(), value.c_str(), 1);
-    exec_program();
-  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ChildSpec spec;
+  spec.argv = program_command();
+  spec.clear_env = true;
+  spec.env = {{"PATH", "/usr/bin:/bin"}, {"HOME", "/nonexistent"}};
+  for (const auto& [name, value] : options.env)
+    spec.env[name] = value;
+  spec.in = spec.out = spec.err = spec.terminal = slave;
+  pid_ = start_child(spec);
   // Only the program holds the terminal's side open: its end closes it.
   close(slave);
   if (pid_ < 0) {
-    ADD_FAILURE() << "no pseudo-terminal";
+    ADD_FAILURE() << "the program could not be started";
     return;
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -185,16 +174,7 @@ bool PtyProgram::wait_row(int row, std::string_view text) {
 }
 
 bool PtyProgram::wait_key_wait() {
-  return wait_until("the program to wait for a key", [&] {
-    const std::vector<std::string> call = blocked_call(pid_);
-#if defined(__x86_64__)
-    return call.size() > 3 && call[0] == "7" && call[3] == "0xffffffff";  // poll(fds, n, -1)
-#elif defined(__aarch64__)
-    return call.size() > 3 && call[0] == "73" && call[3] == "0x0";  // ppoll(fds, n, NULL, ...)
-#else
-    return false;
-#endif
-  });
+  return wait_until("the program to wait for a key", [&] { return waits_for_key(pid_); });
 }
 
 int PtyProgram::wait_exit() {
@@ -206,7 +186,7 @@ int PtyProgram::wait_exit() {
   });
   if (!ended) return -1;
   pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exit_code(status);
 }
 
 }  // namespace quelb_test

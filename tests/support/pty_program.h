@@ -48,7 +48,8 @@ class PtyProgram {
   // Waits until row `row` reads `text` (trailing blanks aside).
   bool wait_row(int row, std::string_view text);
   // Waits until the program sleeps in its key read with no time limit: every key typed so far
-  // has been taken, a held Esc has had its pause, and what it drew has been written.
+  // has been taken, a held Esc has had its pause, and what it drew has been written (seen as
+  // quelb_test::waits_for_key sees it, the same on every CPU).
   bool wait_key_wait();
   // Reads to the end of the program's output and returns its exit status (128 + the signal
   // that ended it); -1 when it had to be killed.

@@ -11,10 +11,7 @@
 set -u
 QUELB=$(readlink -f "$1")
 command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
-case $(uname -m) in
-  x86_64 | aarch64) [ -r /proc/self/syscall ] || { echo "SKIP: /proc/PID/syscall cannot be read"; exit 77; } ;;
-  *) echo "SKIP: where the program waits is read only on x86-64 and arm64"; exit 77 ;;
-esac
+[ -r /proc/self/status ] || { echo "SKIP: /proc/PID/status cannot be read"; exit 77; }
 
 # The terminal type of the pane, and of the tmux server itself: the tests never inherit one.
 export TERM=xterm-256color
@@ -191,22 +188,31 @@ bytes_read() {
   [ -n "$pid" ] && awk '/^rchar:/ { print $2 }' "/proc/$pid/io"
 }
 
-# Whether the program sleeps in its key read with no time limit (a poll whose timeout is -1): every
-# key so far is taken and drawn, and no Esc or cut sequence is held waiting for its pause. The
-# blocked call is read from /proc: poll(fds, n, -1) on x86-64, ppoll(fds, n, NULL, ...) on arm64.
+# Whether the program sleeps in its key read with no time limit: asleep in poll() and not woken
+# once for longer than any pause it takes with a time limit (the wait for the rest of an Esc
+# sequence is 50 ms). Every key so far is then taken and drawn (a byte in its queue would have
+# woken it) and no Esc or cut sequence is held waiting for its pause. The same way as the C++
+# tests' quelb_test::waits_for_key (tests/support/child_process.h), on every CPU: /proc's state
+# letter, the kernel function it sleeps in (where the kernel names it) and its context switches.
+sleep_state() {
+  local stat wchan
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  wchan=$(cat "/proc/$1/wchan" 2>/dev/null)
+  echo "${stat%% *} ${wchan:-0} $(grep ctxt_switches "/proc/$1/status" 2>/dev/null | tr -s ' \t\n' ' ')"
+}
 in_key_wait() {
-  local pid call
+  local pid before after
   pid=$(program_pid)
   [ -n "$pid" ] || return 1
-  if ! read -r -a call <"/proc/$pid/syscall" 2>/dev/null; then
-    [ -e "/proc/$pid" ] && echo "/proc/$pid/syscall cannot be read (ptrace restrictions?)"
-    return 1
-  fi
-  case $(uname -m) in
-    x86_64) [ "${call[0]}" = 7 ] && [ "${call[3]}" = 0xffffffff ] ;;
-    aarch64) [ "${call[0]}" = 73 ] && [ "${call[3]}" = 0x0 ] ;;
+  before=$(sleep_state "$pid") || return 1
+  case $before in
+    "S 0 "* | S\ *poll*) ;;
     *) return 1 ;;
   esac
+  sleep 0.15
+  after=$(sleep_state "$pid") || return 1
+  [ "$after" = "$before" ]
 }
 
 # mark_read, then type, then wait_taken N: waits until the program has read N bytes since the mark
