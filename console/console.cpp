@@ -32,6 +32,10 @@ void Console::set_template(std::string_view tmpl) {
 }
 
 void Console::select_printer() {
+  // The screen and a redirected standard output are brought up to date before the printer is
+  // first opened: a printer that keeps the run waiting must not keep the answer that asked for
+  // the copy off the screen.
+  if (!printer_channel_.is_open()) display_.refresh(screen_);
   statement_.select(printer_channel_);
 }
 

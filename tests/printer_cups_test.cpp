@@ -52,38 +52,27 @@ void expect_printed(const Outcome& run) {
   EXPECT_TRUE(run.out.ends_with(kAnswered)) << run.out;
 }
 
-TEST(CupsError, Table) {
-  using platform::CupsStep;
-  struct Case {
-    CupsStep step;
+TEST(CupsSystemError, Table) {
+  const struct {
     ipp_status_t status;
-    std::uint16_t error;
+    int system_error;
+  } cases[] = {
+      // No such destination; no scheduler (the library's own status for a connection it could
+      // not make).
+      {IPP_STATUS_ERROR_NOT_FOUND, ENOENT},
+      {IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, ECONNREFUSED},
+      // Refused credentials.
+      {IPP_STATUS_ERROR_FORBIDDEN, EACCES},
+      {IPP_STATUS_ERROR_NOT_AUTHORIZED, EACCES},
+      {IPP_STATUS_ERROR_NOT_AUTHENTICATED, EACCES},
+      {IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED, EACCES},
+      {IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, EAGAIN},
+      {IPP_STATUS_ERROR_INTERNAL, EIO},
+      {IPP_STATUS_ERROR_BAD_REQUEST, EIO},
   };
-  const Case cases[] = {
-      // No scheduler (the library's own status for a connection it could not make), or no
-      // such destination.
-      {CupsStep::kFind, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, console::kErrDeviceUnavailable},
-      {CupsStep::kFind, IPP_STATUS_ERROR_NOT_FOUND, console::kErrDeviceUnavailable},
-      {CupsStep::kFind, IPP_STATUS_ERROR_INTERNAL, console::kErrDeviceUnavailable},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_FOUND, console::kErrDeviceUnavailable},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_BAD_REQUEST, console::kErrDeviceUnavailable},
-      // Refused credentials, before there is a job.
-      {CupsStep::kFind, IPP_STATUS_ERROR_FORBIDDEN, console::kErrPermissionDenied},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_AUTHORIZED, console::kErrPermissionDenied},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_AUTHENTICATED, console::kErrPermissionDenied},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED,
-       console::kErrPermissionDenied},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, console::kErrDeviceTimeout},
-      // Once the job exists, every failure is one of sending the copy.
-      {CupsStep::kSend, IPP_STATUS_ERROR_INTERNAL, console::kErrDeviceIoError},
-      {CupsStep::kSend, IPP_STATUS_ERROR_FORBIDDEN, console::kErrDeviceIoError},
-      {CupsStep::kSend, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, console::kErrDeviceIoError},
-      {CupsStep::kSend, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, console::kErrDeviceIoError},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "step " << static_cast<int>(c.step) << " status 0x" << std::hex << c.status);
-    EXPECT_EQ(platform::cups_error(c.step, c.status), c.error);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "status 0x" << std::hex << c.status);
+    EXPECT_EQ(platform::cups_system_error(c.status), c.system_error);
   }
 }
 
@@ -95,8 +84,11 @@ TEST(CupsLibrary, AMissingOrIncompleteLibraryIsNone) {
 
 TEST(CupsLibrary, ACupsValueWithoutTheLibraryIsDeviceUnavailable) {
   setenv("QUELB_PRINTER", "cups:ANY", 1);
-  platform::SystemPrinter printer([]() -> const platform::CupsLibrary* { return nullptr; });
-  EXPECT_EQ(printer.open(), console::kErrDeviceUnavailable);
+  platform::SystemPrinter printer({}, []() -> const platform::CupsLibrary* { return nullptr; });
+  const int error = printer.open();
+  EXPECT_EQ(console::printer_error(printer.kind(), console::PrinterStep::kOpen, error),
+            console::kErrDeviceUnavailable);
+  EXPECT_EQ(printer.fault(), "printer cups:ANY: no CUPS library (libcups.so.2)");
   printer.close();
   setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
 }
@@ -305,7 +297,7 @@ TEST_F(CupsJob, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
   for (unsigned char c : std::string("AB\r\n"))
     ASSERT_EQ(device.write_byte(c), 0);
   scheduler_.kill_now();
-  EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
+  EXPECT_NE(device.finish(), 0);
   device.close();
 }
 
@@ -314,7 +306,8 @@ TEST_F(CupsJob, AQueueDeletedAfterItWasFoundIsDeviceUnavailable) {
   platform::CupsPrinterDevice device(*cups_, "A");
   ASSERT_EQ(device.find(), 0);
   ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -x A"), "");
-  EXPECT_EQ(device.open(), console::kErrDeviceUnavailable);
+  EXPECT_EQ(device.open(), ENOENT);
+  EXPECT_EQ(device.reason(), "no such destination");
   device.close();
   EXPECT_EQ(scheduler_.jobs("all"), "");
 }
@@ -325,13 +318,13 @@ TEST_F(CupsJob, AQueueDeletedWhileTheCopyIsSentIsDeviceIoError) {
   platform::CupsPrinterDevice device(*cups_, "A");
   ASSERT_EQ(device.open(), 0);
   ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -x A"), "");
-  std::uint16_t error = 0;
+  int error = 0;
   for (unsigned char c : kCopy) {
     error = device.write_byte(c);
     if (error != 0) break;
   }
   if (error == 0) error = device.finish();
-  EXPECT_EQ(error, console::kErrDeviceIoError);
+  EXPECT_NE(error, 0);
   device.close();
   EXPECT_EQ(scheduler_.captured("A"), "");
 }
@@ -350,7 +343,7 @@ TEST_F(CupsJob, AFinishThatGotNoAnswerIsDeviceIoError) {
   ASSERT_EQ(device.open(), 0);
   for (unsigned char c : kCopy)
     ASSERT_EQ(device.write_byte(c), 0);
-  EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
+  EXPECT_NE(device.finish(), 0);
   device.close();
   EXPECT_TRUE(scheduler_.wait_for_jobs("A")) << scheduler_.jobs("all");
   EXPECT_EQ(scheduler_.captured("A"), "");

@@ -17,6 +17,10 @@ class Keyboard {
   virtual bool key_waiting() = 0;
   // Drops every key that is already waiting.
   virtual void discard_waiting() = 0;
+  // Whether the break key is among the keys already typed, for a wait outside a read (the
+  // printer's): it is taken from the queue, the other keys stay. A keyboard that cannot look
+  // ahead says no.
+  virtual bool take_typed_break() { return false; }
 };
 
 }  // namespace console

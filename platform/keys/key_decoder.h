@@ -70,6 +70,9 @@ class KeyDecoder {
   std::optional<TerminalReply> next_reply();
   // Drops decoded keys and any partial sequence; replies already decoded are kept.
   void clear();
+  // Takes the first break key (console::is_break) out of the decoded keys; whether there was
+  // one. The other keys keep their order.
+  bool take_typed_break();
 
  private:
   enum class State : std::uint8_t {

@@ -33,7 +33,14 @@ std::optional<CupsLibrary> load_cups_library(const char* soname) {
                         look_up(handle, "cupsFinishDestDocument", cups.finish_dest_document) &&
                         look_up(handle, "cupsCancelDestJob", cups.cancel_dest_job) &&
                         look_up(handle, "cupsLastError", cups.last_error) &&
-                        look_up(handle, "cupsSendRequest", cups.send_request);
+                        look_up(handle, "cupsSendRequest", cups.send_request) &&
+                        look_up(handle, "cupsLastErrorString", cups.last_error_string) &&
+                        look_up(handle, "cupsServer", cups.server) &&
+                        look_up(handle, "ippPort", cups.ipp_port) &&
+                        look_up(handle, "cupsEncryption", cups.encryption) &&
+                        look_up(handle, "httpConnect2", cups.connect) &&
+                        look_up(handle, "httpSetTimeout", cups.set_timeout) &&
+                        look_up(handle, "httpClose", cups.close);
   if (complete) return cups;
   dlclose(handle);
   return std::nullopt;

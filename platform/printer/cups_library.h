@@ -23,6 +23,13 @@ struct CupsLibrary {
   decltype(&::cupsCancelDestJob) cancel_dest_job;
   decltype(&::cupsLastError) last_error;
   decltype(&::cupsSendRequest) send_request;
+  decltype(&::cupsLastErrorString) last_error_string;
+  decltype(&::cupsServer) server;
+  decltype(&::ippPort) ipp_port;
+  decltype(&::cupsEncryption) encryption;
+  decltype(&::httpConnect2) connect;
+  decltype(&::httpSetTimeout) set_timeout;
+  decltype(&::httpClose) close;
 };
 
 // The library of that file name with every entry point, or nothing when it is missing or lacks

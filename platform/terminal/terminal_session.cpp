@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/terminal/cp437_charset.h"
 #include "platform/keys/key_decoder.h"
-#include "platform/terminal/renderer.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
+#include "platform/terminal/cp437_charset.h"
+#include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_options.h"
 #include "platform/terminal/terminal_queries.h"
 #include "platform/terminal/terminal_restore.h"
@@ -96,6 +96,7 @@ class TerminalKeyboard : public console::Keyboard {
   std::optional<console::Key> read_key() override;
   bool key_waiting() override;
   void discard_waiting() override;
+  bool take_typed_break() override;
 
  private:
   TerminalSession::Impl& t_;
@@ -112,6 +113,9 @@ struct TerminalSession::Impl {
   std::optional<console::Key> read_key();
   bool key_waiting();
   void discard_waiting();
+  // Whether a break key has been typed, without waiting: what has arrived is decoded, and a
+  // break among the keys is taken, the others stay.
+  bool take_typed_break();
   // Reads what has arrived into the decoder; false when the terminal hung up.
   bool read_input();
   // Acts on the terminal's replies to the queries of the start.
@@ -164,6 +168,9 @@ bool TerminalKeyboard::key_waiting() {
 }
 void TerminalKeyboard::discard_waiting() {
   t_.discard_waiting();
+}
+bool TerminalKeyboard::take_typed_break() {
+  return t_.take_typed_break();
 }
 
 TerminalSession::Impl::Impl(int in, int out, RenderOptions options)
@@ -269,6 +276,14 @@ void TerminalSession::Impl::discard_waiting() {
     if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || !read_input()) break;
   }
   decoder.clear();
+}
+
+bool TerminalSession::Impl::take_typed_break() {
+  for (;;) {
+    pollfd p{in_fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || !read_input()) break;
+  }
+  return decoder.take_typed_break();
 }
 
 void TerminalSession::Impl::take_modes() {
