@@ -154,6 +154,7 @@ class PrivateScheduler {
   // Stops the cupsd started here, and waits for it to end.
   void stop() {
     if (pid_ <= 0) return;
+    kill(pid_, SIGCONT);
     kill(pid_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;
@@ -171,6 +172,15 @@ class PrivateScheduler {
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+  }
+
+  // Stops the cupsd started here with SIGSTOP, as a scheduler that no longer answers, and lets
+  // it go on again. Its socket still takes connections meanwhile.
+  void freeze() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+  }
+  void thaw() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
   }
 
   std::string socket() const { return dir_ + "/sock"; }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -195,6 +196,7 @@ TEST_F(CupsPrinting, AnUnknownQueueIsDeviceUnavailable) {
   const Outcome outcome = run("S", "cups:NO_SUCH_QUEUE");
   expect_report(outcome, "Device unavailable");
   EXPECT_EQ(outcome.status, 68);
+  EXPECT_EQ(outcome.err, "quelb: printer cups:NO_SUCH_QUEUE: no such destination\n");
   EXPECT_EQ(scheduler_.jobs("all"), "");
 }
 
@@ -203,6 +205,7 @@ TEST_F(CupsPrinting, AQueueRejectingJobsIsDeviceTimeoutAndAStoppedOneTakesTheJob
   const Outcome rejected = run("S", "cups:A");
   expect_report(rejected, "Device timeout");
   EXPECT_EQ(rejected.status, 24);
+  EXPECT_EQ(rejected.err, "quelb: printer cups:A: not accepting jobs\n");
   EXPECT_EQ(scheduler_.jobs("all"), "");
 
   // Stopped but accepting: the job waits in the queue, as lp's would.
@@ -244,6 +247,7 @@ TEST_F(CupsPrinting, AQueueAskingForAPasswordIsPermissionDeniedWithoutAPrompt) {
   EXPECT_FALSE(outcome.hung);
   expect_report(outcome, "Permission denied");
   EXPECT_EQ(outcome.status, 70);
+  EXPECT_EQ(outcome.err, "quelb: printer cups:P: not authorised\n");
   EXPECT_EQ(terminal.find("assword"), std::string::npos) << terminal;
   EXPECT_EQ(scheduler_.captured("P"), "");
 }
@@ -253,6 +257,7 @@ TEST_F(CupsPrinting, ADocumentTheSchedulerRefusesIsDeviceIoErrorAndNoCopy) {
   const Outcome outcome = run("S", "cups:D");
   expect_report(outcome, "Device I/O error");
   EXPECT_EQ(outcome.status, 57);
+  EXPECT_TRUE(outcome.err.starts_with("quelb: printer cups:D: ")) << outcome.err;
   // The job that was created is cancelled, and nothing is printed.
   EXPECT_TRUE(scheduler_.wait_for_jobs("D")) << scheduler_.jobs("all");
   EXPECT_EQ(scheduler_.captured("D"), "");
@@ -265,9 +270,65 @@ TEST_F(CupsPrinting, NoSchedulerAtAllIsDeviceUnavailable) {
   const Outcome named = run("S", "cups:A");
   expect_report(named, "Device unavailable");
   EXPECT_EQ(named.status, 68);
+  const std::string nobody = ": no scheduler at " + scheduler_.socket() + "\n";
+  EXPECT_EQ(named.err, "quelb: printer cups:A" + nobody);
   const Outcome by_default = run("S", "cups:");
   expect_report(by_default, "Device unavailable");
   EXPECT_EQ(by_default.status, 68);
+  EXPECT_EQ(by_default.err,
+            "quelb: printer cups: (the default destination, the scheduler's)" + nobody);
+  const Outcome from_lpdest = run("S", "cups:", {{"LPDEST", "B"}});
+  EXPECT_EQ(from_lpdest.err,
+            "quelb: printer cups:B (the default destination, from LPDEST)" + nobody);
+}
+
+// A bare name is a device path; when there is no such file but a CUPS destination of that name,
+// the reason says what was probably meant.
+TEST_F(CupsPrinting, ABareNameOfADestinationGetsAHint) {
+  const Outcome outcome = run("S", "A");
+  expect_report(outcome, "Device unavailable");
+  EXPECT_EQ(outcome.status, 68);
+  EXPECT_EQ(outcome.err, "quelb: printer A: " + std::string(std::strerror(ENOENT)) +
+                             " (did you mean cups:A?)\n");
+  const Outcome unknown = run("S", "NO_SUCH_QUEUE");
+  EXPECT_EQ(unknown.err,
+            "quelb: printer NO_SUCH_QUEUE: " + std::string(std::strerror(ENOENT)) + "\n");
+}
+
+// A scheduler that takes the connection and never answers: the run ends by itself once the
+// wait's limit has passed, with the fault and its reason.
+TEST_F(CupsPrinting, ASchedulerThatStopsAnsweringEndsTheRunAtTheLimit) {
+  scheduler_.freeze();
+  // With the library's own waits the run would still be waiting long after this.
+  const Outcome by_default = run("S", "cups:", {{"QUELB_CUPS_TIMEOUT", "0.5"}});
+  const Outcome named = run("S", "cups:A", {{"QUELB_CUPS_TIMEOUT", "1"}});
+  scheduler_.thaw();
+  EXPECT_FALSE(named.hung);
+  expect_report(named, "Device unavailable");
+  EXPECT_EQ(named.status, 68);
+  EXPECT_EQ(named.err, "quelb: printer cups:A: the scheduler did not answer within 1 s\n");
+  EXPECT_EQ(by_default.status, 68);
+  EXPECT_EQ(by_default.err,
+            "quelb: printer cups: (the default destination, the scheduler's): the scheduler did "
+            "not answer within 0.5 s\n");
+}
+
+// The break byte of a redirected input, while the run waits on a scheduler that does not
+// answer: the run ends with *Break* at once, as during a read, and leaves no job behind.
+TEST_F(CupsPrinting, TheBreakKeyEndsAWaitOnTheScheduler) {
+  scheduler_.freeze();
+  quelb_test::RunOptions options;
+  options.env = scheduler_.client_env();
+  options.env["QUELB_PRINTER"] = "cups:A";
+  // Far beyond the watchdog: only the break can end the run in time.
+  options.env["QUELB_CUPS_TIMEOUT"] = "600";
+  options.watchdog = std::chrono::seconds(20);
+  const Outcome outcome = quelb_test::run_quelb(worked_example("S") + "\x03", options);
+  scheduler_.thaw();
+  EXPECT_FALSE(outcome.hung);
+  EXPECT_EQ(outcome.status, 130);
+  EXPECT_TRUE(outcome.out.ends_with(std::string(kAnswered) + "*Break*")) << outcome.out;
+  EXPECT_EQ(outcome.err, "");
 }
 
 // The job of a destination driven step by step in this process. The library reads where the
@@ -299,6 +360,25 @@ TEST_F(CupsJob, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
   scheduler_.kill_now();
   EXPECT_NE(device.finish(), 0);
   device.close();
+}
+
+// A scheduler that stops answering once the job exists: the finish waits no longer than the
+// limit, and so does the cancel after it.
+TEST_F(CupsJob, ASchedulerThatStopsAnsweringDuringTheJobFailsAtTheLimit) {
+  platform::CupsPrinterDevice device(*cups_, "A", {std::chrono::milliseconds(500), {}});
+  ASSERT_EQ(device.open(), 0);
+  scheduler_.freeze();
+  int error = 0;
+  for (unsigned char c : kCopy) {
+    error = device.write_byte(c);
+    if (error != 0) break;
+  }
+  if (error == 0) error = device.finish();
+  device.close();
+  scheduler_.thaw();
+  EXPECT_EQ(error, ETIMEDOUT);
+  EXPECT_EQ(device.reason(), "the scheduler did not answer within 0.5 s");
+  EXPECT_EQ(scheduler_.captured("A"), "");
 }
 
 // A queue deleted after the run found it: no job, and the copy is not reported as printed.

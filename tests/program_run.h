@@ -22,6 +22,7 @@ namespace quelb_test {
 
 struct Outcome {
   std::string out;      // everything written to standard output
+  std::string err;      // everything written to standard error
   int status = -1;      // the exit status, or 128 + the signal that ended it
   bool exited = false;  // ended through exit(), not by a signal or the watchdog
   bool hung = false;    // killed by the watchdog
@@ -47,7 +48,8 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
   signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all of its input
   int in_pipe[2];
   int out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
+  int err_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -58,10 +60,13 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
     }
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
     close(in_pipe[0]);
     close(in_pipe[1]);
     close(out_pipe[0]);
     close(out_pipe[1]);
+    close(err_pipe[0]);
+    close(err_pipe[1]);
     unsetenv("NO87");
     setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
@@ -74,6 +79,7 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
   if (options.started) options.started(pid);
   close(in_pipe[0]);
   close(out_pipe[1]);
+  close(err_pipe[1]);
   std::thread feeder([fd = in_pipe[1], &input] {
     std::size_t done = 0;
     while (done < input.size()) {
@@ -86,19 +92,30 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
   Outcome run;
   const auto deadline = std::chrono::steady_clock::now() + options.watchdog;
   char buf[4096];
+  bool err_open = true;
   for (;;) {
     if (std::chrono::steady_clock::now() > deadline) {
       run.hung = true;
       kill(pid, SIGKILL);
       break;
     }
-    pollfd p{out_pipe[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
+    pollfd p[2] = {{out_pipe[0], POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
+    if (poll(p, 2, 100) <= 0) continue;
+    if (p[1].revents != 0) {
+      const ssize_t n = read(err_pipe[0], buf, sizeof buf);
+      if (n > 0) run.err.append(buf, static_cast<std::size_t>(n));
+      err_open = n > 0;
+    }
+    if (p[0].revents == 0) continue;
     const ssize_t n = read(out_pipe[0], buf, sizeof buf);
     if (n <= 0) break;
     run.out.append(buf, static_cast<std::size_t>(n));
   }
   close(out_pipe[0]);
+  // What standard error still holds: the program has ended, or has been killed.
+  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;)
+    run.err.append(buf, static_cast<std::size_t>(n));
+  close(err_pipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   feeder.join();

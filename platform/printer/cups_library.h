@@ -30,6 +30,7 @@ struct CupsLibrary {
   decltype(&::httpConnect2) connect;
   decltype(&::httpSetTimeout) set_timeout;
   decltype(&::httpClose) close;
+  decltype(&::cupsSetServer) set_server;
 };
 
 // The library of that file name with every entry point, or nothing when it is missing or lacks

@@ -18,6 +18,10 @@ constexpr const char* kDocumentFormat = "text/plain";
 // How often a wait looks for the break key, and the length of one attempt to connect.
 constexpr std::chrono::milliseconds kSlice{250};
 
+// Where the library's own connection is sent once a wait has been given up (below): a socket
+// that is never there, so that a connection to it fails at once.
+constexpr const char* kNowhere = "/nonexistent/quelb-gave-up";
+
 // The library would otherwise ask for a password on the terminal and wait for it; the program
 // has nobody to ask, so every request for one is answered with none.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) {
@@ -112,6 +116,7 @@ CupsPrinterDevice::CupsPrinterDevice(const CupsLibrary& cups, std::string_view d
 
 CupsPrinterDevice::~CupsPrinterDevice() {
   close();
+  if (diverted_) cups_.set_server(server_.c_str());
   if (info_ != nullptr) cups_.free_dest_info(info_);
   if (dest_ != nullptr) cups_.free_dests(1, dest_);
   if (http_ != nullptr) cups_.close(http_);
@@ -133,6 +138,10 @@ std::string CupsPrinterDevice::destination() const {
 }
 
 void CupsPrinterDevice::begin_wait() {
+  if (diverted_) {
+    cups_.set_server(server_.c_str());
+    diverted_ = false;
+  }
   deadline_ = std::chrono::steady_clock::now() + waits_.limit;
   broken_ = false;
   timed_out_ = false;
@@ -140,15 +149,23 @@ void CupsPrinterDevice::begin_wait() {
 
 int CupsPrinterDevice::on_wait(http_t*, void* self) {
   auto& device = *static_cast<CupsPrinterDevice*>(self);
+  if (device.broken_ || device.timed_out_) return 0;
   if (device.waits_.break_typed && device.waits_.break_typed()) {
     device.broken_ = true;
-    return 0;
-  }
-  if (std::chrono::steady_clock::now() >= device.deadline_) {
+  } else if (std::chrono::steady_clock::now() >= device.deadline_) {
     device.timed_out_ = true;
-    return 0;
+  } else {
+    return 1;
   }
-  return 1;
+  // The library goes on after a request that got no answer: looking a named destination up,
+  // it then asks again over its own default connection, whose waits are its own (minutes on
+  // a scheduler that stopped answering). That connection is sent nowhere until the next step
+  // begins, so that whatever the library still tries fails at once.
+  if (device.http_ != nullptr) {
+    device.cups_.set_server(kNowhere);
+    device.diverted_ = true;
+  }
+  return 0;
 }
 
 int CupsPrinterDevice::fail(int system_error, std::string reason) {

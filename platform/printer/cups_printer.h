@@ -97,6 +97,8 @@ class CupsPrinterDevice : public ExplainingPrinter {
   std::chrono::steady_clock::time_point deadline_;
   bool broken_ = false;
   bool timed_out_ = false;
+  // The library's own connection is sent nowhere since the wait was given up.
+  bool diverted_ = false;
   std::string reason_;
 };
 
