@@ -39,6 +39,7 @@ constexpr std::string_view kHelp =
     "                 device path; unset, the default CUPS printer, else /dev/lp0\n"
     "  LPDEST, PRINTER  the default CUPS printer, as for lp\n"
     "  CUPS_SERVER    the CUPS scheduler to ask\n"
+    "  QUELB_CUPS_TIMEOUT  seconds a CUPS scheduler is waited for (10)\n"
     "  NO87           when set, its text is shown at start-up\n"
     "  TERM           the terminal's type, whose terminfo entry gives the sequences\n"
     "                 sent; unset, dumb, or an entry that cannot move the cursor:\n"

@@ -7,7 +7,8 @@
 // come from (platform/console_io.h), sets up the printer channel closed, and runs the program.
 // Every end comes back here and runs the exit steps: the program's own end as a return, the
 // others (an error, the break key) through ProgramEnding; a failed write to a redirected
-// standard output comes back as OutputFault. The terminal is handed back on every end.
+// standard output comes back as OutputFault. The terminal is handed back on every end; a
+// printer that failed then says why on standard error.
 
 #include <cstdlib>
 
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
 
   platform::install_signal_handlers();
   platform::add_signal_cleanup(platform::printer_emergency_close);
-  platform::SystemPrinter printer;
   platform::ConsoleIo io;
+  platform::SystemPrinter printer([&io] { return io.keyboard().take_typed_break(); });
   console::Console con(console::Devices{
       .keyboard = io.keyboard(),
       .display = io.display(),
@@ -60,5 +61,7 @@ int main(int argc, char** argv) {
   con.echo_no87(std::getenv("NO87"));
   const int status = run(con, io);
   io.restore();
+  // Why the printer failed, behind the report and once the terminal is handed back.
+  if (!printer.fault().empty()) platform::report_line(printer.fault());
   return status;
 }

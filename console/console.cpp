@@ -1,9 +1,5 @@
 #include "console/console.h"
 
-#include <chrono>
-#include <cstdio>
-#include <thread>
-
 #include "console/numbers/number_scan.h"
 
 namespace console {
@@ -15,7 +11,9 @@ Console::Console(const Devices& devices)
       editor_(screen_, devices.keyboard, display_),
       printer_channel_(devices.printer),
       statement_(devices.stdout_redirected ? static_cast<Destination&>(stream_dest_)
-                                           : static_cast<Destination&>(screen_dest_)) {}
+                                           : static_cast<Destination&>(screen_dest_)),
+      direct_out_(screen_, devices.std_out, devices.stdout_redirected),
+      end_(devices_, screen_, statement_, printer_channel_) {}
 
 void Console::clear_screen() {
   screen_.clear();
@@ -34,6 +32,10 @@ void Console::set_template(std::string_view tmpl) {
 }
 
 void Console::select_printer() {
+  // The screen and a redirected standard output are brought up to date before the printer is
+  // first opened: a printer that keeps the run waiting must not keep the answer that asked for
+  // the copy off the screen.
+  if (!printer_channel_.is_open()) display_.refresh(screen_);
   statement_.select(printer_channel_);
 }
 
@@ -48,14 +50,6 @@ struct Refusal {
 [[noreturn]] void refuse_answer(std::uint16_t code) {
   throw Refusal{code};
 }
-
-class HookInstalled {
- public:
-  HookInstalled() { input_error_hook = refuse_answer; }
-  ~HookInstalled() { input_error_hook = nullptr; }
-  HookInstalled(const HookInstalled&) = delete;
-  HookInstalled& operator=(const HookInstalled&) = delete;
-};
 
 }  // namespace
 
@@ -79,7 +73,7 @@ void Console::read_answer(std::string_view prompt, Convert convert) {
       out.write_line_end();
     }
     try {
-      HookInstalled hook;
+      const InputErrorHookInstalled hook(refuse_answer);
       if (convert(line)) return;
     } catch (const Refusal& refusal) {
       out.write_line_end();
@@ -110,82 +104,13 @@ void Console::read_value(std::string_view prompt, std::string& dest) {
   });
 }
 
-void Console::write_stdout(std::string_view bytes) {
-  if (devices_.stdout_redirected) {
-    devices_.std_out.write(bytes);
-  } else {
-    for (unsigned char c : bytes)
-      screen_.put_char(c);
-  }
-}
-
-void Console::stdout_line_end() {
-  if (devices_.stdout_redirected) devices_.std_out.write("\r\n");
-  screen_.line_end();
-}
-
 void Console::echo_no87(const char* value) {
   if (value == nullptr) return;
   std::string_view text(value);
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return;
-  write_stdout(text.substr(first));
-  stdout_line_end();
-}
-
-int Console::finish(const ProgramEnding& ending) {
-  const std::uint16_t code = ending.error_code;
-  if (code == kMsgBreak) {
-    devices_.keyboard.discard_waiting();
-    write_stdout(message_catalogue(kMsgBreak));
-  } else if (code != 0) {
-    statement_.abandon();
-    stdout_line_end();
-    write_stdout(message_catalogue(code));
-    if ((code >> 8) != kGroupStartupFault) {
-      char place[10];
-      std::snprintf(place, sizeof place, "%04X:%04X", ending.place.segment, ending.place.offset);
-      write_stdout(message_catalogue(kMsgIn));
-      write_stdout(message_catalogue(kMsgModule));
-      write_stdout("QUELB   ");
-      write_stdout(message_catalogue(kMsgAtAddress));
-      write_stdout(place);
-    }
-    stdout_line_end();
-  }
-  try {
-    exit_sequence(code);
-  } catch (const ProgramEnding& late) {
-    // Closing the printer channel can fail: a spooler takes the copy only then. That error is
-    // reported like any other, and the exit steps run again with the channel already closed.
-    return finish(late);
-  }
-  if (code == 0) return 0;
-  if (code == kMsgBreak) return 130;
-  return code & 0xFF;
-}
-
-void Console::exit_sequence(std::uint16_t error_code) {
-  printer_channel_.close();
-  if (error_code != 0 && (error_code >> 8) != kGroupStartupFault && !devices_.stdin_redirected &&
-      (!devices_.stdout_redirected || devices_.answers_echoed)) {
-    final_key_wait();
-  }
-  devices_.std_out.flush();
-  devices_.display.refresh(screen_);
-}
-
-void Console::final_key_wait() {
-  stdout_line_end();
-  write_stdout(message_catalogue(kMsgHitAnyKey));
-  devices_.display.refresh(screen_);
-  std::this_thread::sleep_for(std::chrono::milliseconds(devices_.final_pause_ms));
-  devices_.keyboard.discard_waiting();
-  screen_.set_cursor_shape(CursorShape::kUnderline);
-  devices_.display.refresh(screen_);
-  devices_.keyboard.read_any_key();
-  screen_.set_cursor_shape(CursorShape::kHidden);
-  stdout_line_end();
+  direct_out_.write(text.substr(first));
+  direct_out_.line_end();
 }
 
 }  // namespace console

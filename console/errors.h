@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/place.h"
+
 namespace console {
 
 // Numbered errors (group 0x10 of the catalogue holds 0x1000 + number).
@@ -46,13 +48,6 @@ inline constexpr std::uint16_t kGroupStartupFault = 0x98;
 // without an entry gives "Unprintable error".
 std::string_view message_catalogue(std::uint16_t code);
 
-// The place of a fault, printed as XXXX:XXXX: the first group locates the module, the second
-// the call site of the service inside it (console/service_call.h notes it).
-struct Place {
-  std::uint16_t segment = 0;
-  std::uint16_t offset = 0;
-};
-
 // Thrown to end the run. error_code is 0 for a normal end, kMsgBreak after the break key, and
 // the raised code after an error.
 struct ProgramEnding {
@@ -68,8 +63,18 @@ struct OutputFault {
 };
 
 using InputErrorHook = void (*)(std::uint16_t code);
-// Set only while a typed value is converted.
+// Set only while a typed value is converted, by an InputErrorHookInstalled.
 extern InputErrorHook input_error_hook;
+
+// Installs `hook` as input_error_hook for as long as it lives; the slot is empty again after,
+// however the conversion ends.
+class InputErrorHookInstalled {
+ public:
+  explicit InputErrorHookInstalled(InputErrorHook hook) { input_error_hook = hook; }
+  ~InputErrorHookInstalled() { input_error_hook = nullptr; }
+  InputErrorHookInstalled(const InputErrorHookInstalled&) = delete;
+  InputErrorHookInstalled& operator=(const InputErrorHookInstalled&) = delete;
+};
 
 [[noreturn]] void raise_error(std::uint16_t code);
 [[noreturn]] void end_program();

@@ -1,5 +1,7 @@
 #include "console/printer.h"
 
+#include <cerrno>
+
 #include "console/errors.h"
 
 namespace console {
@@ -43,8 +45,7 @@ void PrinterChannel::write_line_end() {
 
 void PrinterChannel::open_once() {
   if (open_) return;
-  const std::uint16_t error = device_.open();
-  if (error != 0) raise_error(error);
+  if (const int error = device_.open(); error != 0) fail(PrinterStep::kOpen, error);
   open_ = true;
 }
 
@@ -55,16 +56,20 @@ void PrinterChannel::end_line() {
 }
 
 void PrinterChannel::send(std::uint8_t byte) {
-  const std::uint16_t error = device_.write_byte(byte);
-  if (error != 0) raise_error(error);
+  if (const int error = device_.write_byte(byte); error != 0) fail(PrinterStep::kSend, error);
 }
 
 void PrinterChannel::close() {
   if (!open_) return;
   open_ = false;
-  const std::uint16_t error = device_.finish();
+  const int error = device_.finish();
   device_.close();
-  if (error != 0) raise_error(error);
+  if (error != 0) fail(PrinterStep::kSend, error);
+}
+
+void PrinterChannel::fail(PrinterStep step, int system_error) {
+  if (system_error == EINTR) break_program();
+  raise_error(printer_error(device_.kind(), step, system_error, device_.port_status()));
 }
 
 }  // namespace console

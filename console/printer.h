@@ -3,25 +3,31 @@
 // it, one system write per byte, closed at the end of the run.
 
 #include <cstdint>
+#include <optional>
 
 #include "console/destination.h"
+#include "console/printer_errors.h"
 
 namespace console {
 
 // The device behind the channel. The platform layer opens the real device; tests use a fake.
+// Each step returns 0 when it completed, else the system's error number of its failure
+// (console/printer_errors.h sorts it); EINTR stands for a wait that the break key ended.
 class PrinterDevice {
  public:
   virtual ~PrinterDevice() = default;
-  // 0 when the device is open and ready for writes, else the error number (68).
-  virtual std::uint16_t open() = 0;
-  // Sends one byte: 0, or the error number of the fault met (24, 25, 27, 57, 68, 70, ...).
-  virtual std::uint16_t write_byte(std::uint8_t byte) = 0;
-  // Hands over what was written, just before close(): 0 once the device has taken it, else the
-  // error number. A device written byte by byte has taken every byte already; a spooler takes
-  // the copy as a whole here.
-  virtual std::uint16_t finish() { return 0; }
+  // Makes the device ready for writes.
+  virtual int open() = 0;
+  // Sends one byte.
+  virtual int write_byte(std::uint8_t byte) = 0;
+  // Hands over what was written, just before close(). A device written byte by byte has taken
+  // every byte already; a spooler takes the copy as a whole here.
+  virtual int finish() { return 0; }
   // Sends nothing.
   virtual void close() = 0;
+  virtual PrinterKind kind() const { return PrinterKind::kDevice; }
+  // A parallel port's status lines after a failed write, when the device is one and could tell.
+  virtual std::optional<PortStatus> port_status() const { return std::nullopt; }
 };
 
 // The printer's line width that stands for a line without limit.
@@ -48,12 +54,16 @@ class PrinterChannel : public Destination {
   // Always the two bytes CR LF, even at column 0.
   void write_line_end() override;
   bool needs_line_end_before(int length) const override;
+  bool is_open() const { return open_; }
 
   // Closes the channel if it was opened; marked closed first, so a second call closes nothing.
   // A device that did not take the copy raises its error.
   void close();
 
  private:
+  // Ends the run for a failure of the device at `step`: its error, or the break key that
+  // ended a wait on it.
+  [[noreturn]] void fail(PrinterStep step, int system_error);
   void open_once();
   // CR LF: a raw printer needs both, CR returns the head and LF feeds the paper.
   void end_line();

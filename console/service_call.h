@@ -12,7 +12,7 @@
 
 #include <utility>
 
-#include "console/errors.h"
+#include "console/place.h"
 
 namespace console {
 

@@ -12,6 +12,12 @@
 
 namespace console {
 
+// The exit status of a run whose standard output failed with the system's error number: 141
+// when the reader went away (EPIPE), as a death by SIGPIPE would give (the signal itself stays
+// ignored); 61 (Disk full) for a full device or quota or an over-large file; 57 (Device I/O
+// error) for any other failure.
+int output_fault_status(int system_error);
+
 // The screen as a destination of output statements.
 class ScreenDestination : public Destination {
  public:

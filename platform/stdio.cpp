@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "console/errors.h"
+#include "console/standard_output.h"
 
 namespace platform {
 
@@ -58,19 +59,26 @@ int answer_command_line(std::string_view out, std::string_view err, int status) 
   return status;
 }
 
-int output_fault_status(int system_error) {
-  if (system_error == EPIPE) return 128 + SIGPIPE;
-  const bool full = system_error == ENOSPC || system_error == EDQUOT || system_error == EFBIG;
-  return full ? console::kErrDiskFull : console::kErrDeviceIoError;
-}
-
 int report_output_fault(int system_error) {
   if (system_error != EPIPE) {
-    const std::string line =
-        std::string("quelb: standard output: ") + std::strerror(system_error) + "\n";
-    write_all(2, line);
+    report_line(std::string("standard output: ") + std::strerror(system_error));
   }
-  return output_fault_status(system_error);
+  return console::output_fault_status(system_error);
+}
+
+void report_line(std::string_view text) {
+  std::string line = "quelb: ";
+  for (unsigned char c : text) {
+    if (c >= 32 && c < 127) {
+      line += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      line += escaped;
+    }
+  }
+  line += '\n';
+  write_all(2, line);
 }
 
 void FdSink::write(std::string_view bytes) {

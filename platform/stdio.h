@@ -52,14 +52,14 @@ class BufferedFdSink : public console::ByteSink {
   std::string held_;
 };
 
-// The exit status of a run whose standard output failed with the system's error number: 141
-// when the reader went away (EPIPE), as a death by SIGPIPE would give (the signal itself stays
-// ignored); 61 (Disk full) for a full device or quota or an over-large file; 57 (Device I/O
-// error) for any other failure.
-int output_fault_status(int system_error);
-
-// The end of such a run: writes the one line "quelb: standard output: <the system's reason>"
-// to standard error, except when the reader went away, and returns output_fault_status.
+// The end of a run whose standard output failed with the system's error number: writes the
+// one line "quelb: standard output: <the system's reason>" to standard error, except when the
+// reader went away, and returns the exit status (console::output_fault_status).
 int report_output_fault(int system_error);
+
+// Writes "quelb: ", the text and a line end to standard error, as one write. A byte of the
+// text that a terminal could take for a control is written as \xHH instead: parts of it come
+// from the environment or from a scheduler.
+void report_line(std::string_view text);
 
 }  // namespace platform

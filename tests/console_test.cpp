@@ -233,13 +233,13 @@ TEST(Finish, EndOfRedirectedInputIsError62) {
 // whose code the place must lie in.
 [[gnu::noinline]] void print_text_to_a_faulty_printer(VirtualConsole& v) {
   v.printer.fail_at = 1;
-  v.printer.fail_error = kErrDeviceTimeout;
+  v.printer.fail_error = ETIMEDOUT;
   calc::select_printer(v.con);
   calc::print_text(v.con, "X", kEnd);
 }
 [[gnu::noinline]] void print_number_to_a_faulty_printer(VirtualConsole& v) {
   v.printer.fail_at = 1;
-  v.printer.fail_error = kErrDeviceFault;
+  v.printer.fail_error = EIO;
   calc::select_printer(v.con);
   calc::print_number(v.con, 1, kEnd);
 }

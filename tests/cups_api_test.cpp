@@ -40,6 +40,8 @@ SAME_TYPE(api::cups_option_t, ::cups_option_t);
 SAME_TYPE(api::cups_dest_t, ::cups_dest_t);
 SAME_TYPE(api::ipp_status_t, ::ipp_status_t);
 SAME_TYPE(api::http_status_t, ::http_status_t);
+SAME_TYPE(api::http_encryption_t, ::http_encryption_t);
+SAME_TYPE(api::http_addrlist_t, ::http_addrlist_t);
 
 template <typename Ours, typename Theirs>
 constexpr bool kSameType = std::is_same_v<quelb_test::RealType<Ours>, Theirs>;
@@ -55,6 +57,11 @@ PINNED(cupsGetDests2);
 PINNED(cupsGetDest);
 PINNED(cupsFreeDests);
 PINNED(cupsConnectDest);
+PINNED(httpConnect2);
+PINNED(cupsServer);
+PINNED(cupsSetServer);
+PINNED(ippPort);
+PINNED(cupsEncryption);
 PINNED(httpSetTimeout);
 PINNED(httpClose);
 PINNED(cupsCopyDestInfo);
@@ -93,6 +100,7 @@ static_assert(sizeof(api::ipp_status_t) == sizeof(::ipp_status_t) &&
               std::is_signed_v<std::underlying_type_t<::ipp_status_t>>);
 static_assert(sizeof(api::http_status_t) == sizeof(::http_status_t) &&
               std::is_signed_v<std::underlying_type_t<::http_status_t>>);
+static_assert(sizeof(api::http_encryption_t) == sizeof(::http_encryption_t));
 #define SAME_VALUE(name) \
   static_assert(static_cast<int>(api::name) == static_cast<int>(::name), #name " differs")
 SAME_VALUE(IPP_STATUS_OK);
@@ -108,6 +116,10 @@ SAME_VALUE(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
 SAME_VALUE(IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED);
 SAME_VALUE(HTTP_STATUS_ERROR);
 SAME_VALUE(HTTP_STATUS_CONTINUE);
+SAME_VALUE(HTTP_ENCRYPTION_IF_REQUESTED);
+SAME_VALUE(HTTP_ENCRYPTION_NEVER);
+SAME_VALUE(HTTP_ENCRYPTION_REQUIRED);
+SAME_VALUE(HTTP_ENCRYPTION_ALWAYS);
 static_assert(api::CUPS_DEST_FLAGS_NONE == real::kDestFlagsNone);
 static_assert(api::CUPS_HTTP_DEFAULT == nullptr && real::kHttpDefault == nullptr);
 #endif

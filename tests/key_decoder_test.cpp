@@ -242,3 +242,23 @@ TEST(KeyDecoder, RandomBytesAlwaysComeOutAsKeys) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// The break (here Ctrl+C) is taken out of the decoded keys for a wait outside a read; Alt+C's
+// Ctrl form is no break, and the other keys keep their order.
+TEST(KeyDecoder, TakingTheBreakLeavesTheOtherKeys) {
+  KeyDecoder d(true);
+  d.feed("x\x1b\x03y\x03z");
+  EXPECT_TRUE(d.take_typed_break());
+  EXPECT_FALSE(d.take_typed_break());
+  std::vector<Key> rest;
+  while (const std::optional<Key> k = d.next())
+    rest.push_back(*k);
+  EXPECT_EQ(rest, (std::vector<Key>{Key::character('x'), Key::character(3, console::kAlt),
+                                    Key::character('y'), Key::character('z')}));
+}
+
+}  // namespace
+}  // namespace platform

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "console/errors.h"
+#include "console/standard_output.h"
 #include "platform/stdio.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_start.h"
@@ -93,7 +94,7 @@ TEST(OutputFault, StatusOfEachFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(platform::output_fault_status(c.error), c.status);
+    EXPECT_EQ(console::output_fault_status(c.error), c.status);
   }
 }
 

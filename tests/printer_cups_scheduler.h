@@ -154,6 +154,7 @@ class PrivateScheduler {
   // Stops the cupsd started here, and waits for it to end.
   void stop() {
     if (pid_ <= 0) return;
+    kill(pid_, SIGCONT);
     kill(pid_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;
@@ -171,6 +172,19 @@ class PrivateScheduler {
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+  }
+
+  // Stops the cupsd started here with SIGSTOP, as a scheduler that no longer answers, and lets
+  // it go on again. Its socket still takes connections meanwhile.
+  // A stop takes effect when the process is next scheduled, not when kill() returns: the
+  // freeze waits until the process is seen stopped.
+  void freeze() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGSTOP);
+    eventually([&] { return state() == 'T'; });
+  }
+  void thaw() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
   }
 
   std::string socket() const { return dir_ + "/sock"; }
@@ -234,6 +248,13 @@ class PrivateScheduler {
   }
 
   std::string output(const std::string& queue) const { return dir_ + "/out/" + queue; }
+
+  // The scheduler's process state as /proc shows it (R, S, T, ...).
+  char state() const {
+    const std::string stat = file_text("/proc/" + std::to_string(pid_) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
+  }
 
   bool answers() const {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

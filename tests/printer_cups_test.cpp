@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -53,38 +54,27 @@ void expect_printed(const Outcome& run) {
   EXPECT_TRUE(run.out.ends_with(kAnswered)) << run.out;
 }
 
-TEST(CupsError, Table) {
-  using platform::CupsStep;
-  struct Case {
-    CupsStep step;
+TEST(CupsSystemError, Table) {
+  const struct {
     ipp_status_t status;
-    std::uint16_t error;
+    int system_error;
+  } cases[] = {
+      // No such destination; no scheduler (the library's own status for a connection it could
+      // not make).
+      {IPP_STATUS_ERROR_NOT_FOUND, ENOENT},
+      {IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, ECONNREFUSED},
+      // Refused credentials.
+      {IPP_STATUS_ERROR_FORBIDDEN, EACCES},
+      {IPP_STATUS_ERROR_NOT_AUTHORIZED, EACCES},
+      {IPP_STATUS_ERROR_NOT_AUTHENTICATED, EACCES},
+      {IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED, EACCES},
+      {IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, EAGAIN},
+      {IPP_STATUS_ERROR_INTERNAL, EIO},
+      {IPP_STATUS_ERROR_BAD_REQUEST, EIO},
   };
-  const Case cases[] = {
-      // No scheduler (the library's own status for a connection it could not make), or no
-      // such destination.
-      {CupsStep::kFind, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, console::kErrDeviceUnavailable},
-      {CupsStep::kFind, IPP_STATUS_ERROR_NOT_FOUND, console::kErrDeviceUnavailable},
-      {CupsStep::kFind, IPP_STATUS_ERROR_INTERNAL, console::kErrDeviceUnavailable},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_FOUND, console::kErrDeviceUnavailable},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_BAD_REQUEST, console::kErrDeviceUnavailable},
-      // Refused credentials, before there is a job.
-      {CupsStep::kFind, IPP_STATUS_ERROR_FORBIDDEN, console::kErrPermissionDenied},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_AUTHORIZED, console::kErrPermissionDenied},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_AUTHENTICATED, console::kErrPermissionDenied},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED,
-       console::kErrPermissionDenied},
-      {CupsStep::kCreate, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, console::kErrDeviceTimeout},
-      // Once the job exists, every failure is one of sending the copy.
-      {CupsStep::kSend, IPP_STATUS_ERROR_INTERNAL, console::kErrDeviceIoError},
-      {CupsStep::kSend, IPP_STATUS_ERROR_FORBIDDEN, console::kErrDeviceIoError},
-      {CupsStep::kSend, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, console::kErrDeviceIoError},
-      {CupsStep::kSend, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, console::kErrDeviceIoError},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "step " << static_cast<int>(c.step) << " status 0x" << std::hex << c.status);
-    EXPECT_EQ(platform::cups_error(c.step, c.status), c.error);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "status 0x" << std::hex << c.status);
+    EXPECT_EQ(platform::cups_system_error(c.status), c.system_error);
   }
 }
 
@@ -96,8 +86,11 @@ TEST(CupsLibrary, AMissingOrIncompleteLibraryIsNone) {
 
 TEST(CupsLibrary, ACupsValueWithoutTheLibraryIsDeviceUnavailable) {
   setenv("QUELB_PRINTER", "cups:ANY", 1);
-  platform::SystemPrinter printer([]() -> const platform::CupsLibrary* { return nullptr; });
-  EXPECT_EQ(printer.open(), console::kErrDeviceUnavailable);
+  platform::SystemPrinter printer({}, []() -> const platform::CupsLibrary* { return nullptr; });
+  const int error = printer.open();
+  EXPECT_EQ(console::printer_error(printer.kind(), console::PrinterStep::kOpen, error),
+            console::kErrDeviceUnavailable);
+  EXPECT_EQ(printer.fault(), "printer cups:ANY: no CUPS library (libcups.so.2)");
   printer.close();
   setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
 }
@@ -204,6 +197,7 @@ TEST_F(CupsPrinting, AnUnknownQueueIsDeviceUnavailable) {
   const Outcome outcome = run("S", "cups:NO_SUCH_QUEUE");
   expect_report(outcome, "Device unavailable");
   EXPECT_EQ(outcome.status, 68);
+  EXPECT_EQ(outcome.err, "quelb: printer cups:NO_SUCH_QUEUE: no such destination\n");
   EXPECT_EQ(scheduler_.jobs("all"), "");
 }
 
@@ -212,6 +206,7 @@ TEST_F(CupsPrinting, AQueueRejectingJobsIsDeviceTimeoutAndAStoppedOneTakesTheJob
   const Outcome rejected = run("S", "cups:A");
   expect_report(rejected, "Device timeout");
   EXPECT_EQ(rejected.status, 24);
+  EXPECT_EQ(rejected.err, "quelb: printer cups:A: not accepting jobs\n");
   EXPECT_EQ(scheduler_.jobs("all"), "");
 
   // Stopped but accepting: the job waits in the queue, as lp's would.
@@ -253,6 +248,7 @@ TEST_F(CupsPrinting, AQueueAskingForAPasswordIsPermissionDeniedWithoutAPrompt) {
   EXPECT_FALSE(outcome.hung);
   expect_report(outcome, "Permission denied");
   EXPECT_EQ(outcome.status, 70);
+  EXPECT_EQ(outcome.err, "quelb: printer cups:P: not authorised\n");
   EXPECT_EQ(terminal.find("assword"), std::string::npos) << terminal;
   EXPECT_EQ(scheduler_.captured("P"), "");
 }
@@ -262,6 +258,7 @@ TEST_F(CupsPrinting, ADocumentTheSchedulerRefusesIsDeviceIoErrorAndNoCopy) {
   const Outcome outcome = run("S", "cups:D");
   expect_report(outcome, "Device I/O error");
   EXPECT_EQ(outcome.status, 57);
+  EXPECT_TRUE(outcome.err.starts_with("quelb: printer cups:D: ")) << outcome.err;
   // The job that was created is cancelled, and nothing is printed.
   EXPECT_TRUE(scheduler_.wait_for_jobs("D")) << scheduler_.jobs("all");
   EXPECT_EQ(scheduler_.captured("D"), "");
@@ -274,9 +271,65 @@ TEST_F(CupsPrinting, NoSchedulerAtAllIsDeviceUnavailable) {
   const Outcome named = run("S", "cups:A");
   expect_report(named, "Device unavailable");
   EXPECT_EQ(named.status, 68);
+  const std::string nobody = ": no scheduler at " + scheduler_.socket() + "\n";
+  EXPECT_EQ(named.err, "quelb: printer cups:A" + nobody);
   const Outcome by_default = run("S", "cups:");
   expect_report(by_default, "Device unavailable");
   EXPECT_EQ(by_default.status, 68);
+  EXPECT_EQ(by_default.err,
+            "quelb: printer cups: (the default destination, the scheduler's)" + nobody);
+  const Outcome from_lpdest = run("S", "cups:", {{"LPDEST", "B"}});
+  EXPECT_EQ(from_lpdest.err,
+            "quelb: printer cups:B (the default destination, from LPDEST)" + nobody);
+}
+
+// A bare name is a device path; when there is no such file but a CUPS destination of that name,
+// the reason says what was probably meant.
+TEST_F(CupsPrinting, ABareNameOfADestinationGetsAHint) {
+  const Outcome outcome = run("S", "A");
+  expect_report(outcome, "Device unavailable");
+  EXPECT_EQ(outcome.status, 68);
+  EXPECT_EQ(outcome.err, "quelb: printer A: " + std::string(std::strerror(ENOENT)) +
+                             " (did you mean cups:A?)\n");
+  const Outcome unknown = run("S", "NO_SUCH_QUEUE");
+  EXPECT_EQ(unknown.err,
+            "quelb: printer NO_SUCH_QUEUE: " + std::string(std::strerror(ENOENT)) + "\n");
+}
+
+// A scheduler that takes the connection and never answers: the run ends by itself once the
+// wait's limit has passed, with the fault and its reason.
+TEST_F(CupsPrinting, ASchedulerThatStopsAnsweringEndsTheRunAtTheLimit) {
+  scheduler_.freeze();
+  // With the library's own waits the run would still be waiting long after this.
+  const Outcome by_default = run("S", "cups:", {{"QUELB_CUPS_TIMEOUT", "0.5"}});
+  const Outcome named = run("S", "cups:A", {{"QUELB_CUPS_TIMEOUT", "1"}});
+  scheduler_.thaw();
+  EXPECT_FALSE(named.hung);
+  expect_report(named, "Device unavailable");
+  EXPECT_EQ(named.status, 68);
+  EXPECT_EQ(named.err, "quelb: printer cups:A: the scheduler did not answer within 1 s\n");
+  EXPECT_EQ(by_default.status, 68);
+  EXPECT_EQ(by_default.err,
+            "quelb: printer cups: (the default destination, the scheduler's): the scheduler did "
+            "not answer within 0.5 s\n");
+}
+
+// The break byte of a redirected input, while the run waits on a scheduler that does not
+// answer: the run ends with *Break* at once, as during a read, and leaves no job behind.
+TEST_F(CupsPrinting, TheBreakKeyEndsAWaitOnTheScheduler) {
+  scheduler_.freeze();
+  quelb_test::RunOptions options;
+  options.env = scheduler_.client_env();
+  options.env["QUELB_PRINTER"] = "cups:A";
+  // Far beyond the watchdog: only the break can end the run in time.
+  options.env["QUELB_CUPS_TIMEOUT"] = "600";
+  options.watchdog = std::chrono::seconds(20);
+  const Outcome outcome = quelb_test::run_quelb(worked_example("S") + "\x03", options);
+  scheduler_.thaw();
+  EXPECT_FALSE(outcome.hung);
+  EXPECT_EQ(outcome.status, 130);
+  EXPECT_TRUE(outcome.out.ends_with(std::string(kAnswered) + "*Break*")) << outcome.out;
+  EXPECT_EQ(outcome.err, "");
 }
 
 // The job of a destination driven step by step in this process. The library reads where the
@@ -307,8 +360,27 @@ TEST_F(CupsJob, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
   for (unsigned char c : std::string("AB\r\n"))
     ASSERT_EQ(device.write_byte(c), 0);
   scheduler_.kill_now();
-  EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
+  EXPECT_NE(device.finish(), 0);
   device.close();
+}
+
+// A scheduler that stops answering once the job exists: the finish waits no longer than the
+// limit, and so does the cancel after it.
+TEST_F(CupsJob, ASchedulerThatStopsAnsweringDuringTheJobFailsAtTheLimit) {
+  platform::CupsPrinterDevice device(*cups_, "A", {std::chrono::milliseconds(500), {}});
+  ASSERT_EQ(device.open(), 0);
+  scheduler_.freeze();
+  int error = 0;
+  for (unsigned char c : kCopy) {
+    error = device.write_byte(c);
+    if (error != 0) break;
+  }
+  if (error == 0) error = device.finish();
+  device.close();
+  scheduler_.thaw();
+  EXPECT_EQ(error, ETIMEDOUT);
+  EXPECT_EQ(device.reason(), "the scheduler did not answer within 0.5 s");
+  EXPECT_EQ(scheduler_.captured("A"), "");
 }
 
 // A queue deleted after the run found it: no job, and the copy is not reported as printed.
@@ -316,7 +388,8 @@ TEST_F(CupsJob, AQueueDeletedAfterItWasFoundIsDeviceUnavailable) {
   platform::CupsPrinterDevice device(*cups_, "A");
   ASSERT_EQ(device.find(), 0);
   ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -x A"), "");
-  EXPECT_EQ(device.open(), console::kErrDeviceUnavailable);
+  EXPECT_EQ(device.open(), ENOENT);
+  EXPECT_EQ(device.reason(), "no such destination");
   device.close();
   EXPECT_EQ(scheduler_.jobs("all"), "");
 }
@@ -327,13 +400,13 @@ TEST_F(CupsJob, AQueueDeletedWhileTheCopyIsSentIsDeviceIoError) {
   platform::CupsPrinterDevice device(*cups_, "A");
   ASSERT_EQ(device.open(), 0);
   ASSERT_EQ(scheduler_.run("/usr/sbin/lpadmin -x A"), "");
-  std::uint16_t error = 0;
+  int error = 0;
   for (unsigned char c : kCopy) {
     error = device.write_byte(c);
     if (error != 0) break;
   }
   if (error == 0) error = device.finish();
-  EXPECT_EQ(error, console::kErrDeviceIoError);
+  EXPECT_NE(error, 0);
   device.close();
   EXPECT_EQ(scheduler_.captured("A"), "");
 }
@@ -352,7 +425,7 @@ TEST_F(CupsJob, AFinishThatGotNoAnswerIsDeviceIoError) {
   ASSERT_EQ(device.open(), 0);
   for (unsigned char c : kCopy)
     ASSERT_EQ(device.write_byte(c), 0);
-  EXPECT_EQ(device.finish(), console::kErrDeviceIoError);
+  EXPECT_NE(device.finish(), 0);
   device.close();
   EXPECT_TRUE(scheduler_.wait_for_jobs("A")) << scheduler_.jobs("all");
   EXPECT_EQ(scheduler_.captured("A"), "");

@@ -15,16 +15,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/errors.h"
+#include <cstring>
+#include <memory>
 
 namespace {
-
-using console::kErrDeviceFault;
-using console::kErrDeviceIoError;
-using console::kErrDeviceTimeout;
-using console::kErrDeviceUnavailable;
-using console::kErrOutOfPaper;
-using console::kErrPermissionDenied;
 
 // Reads exactly `count` bytes, or fails once nothing comes for a long while (a guard against a
 // hanging test, not a measured time).
@@ -47,9 +41,9 @@ std::string read_exactly(int fd, std::size_t count) {
   return got;
 }
 
-std::uint16_t write_all(platform::LinuxPrinterDevice& device, std::string_view bytes) {
+int write_all(platform::LinuxPrinterDevice& device, std::string_view bytes) {
   for (unsigned char b : bytes) {
-    if (const std::uint16_t error = device.write_byte(b); error != 0) return error;
+    if (const int error = device.write_byte(b); error != 0) return error;
   }
   return 0;
 }
@@ -65,8 +59,6 @@ class PrinterDeviceTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    // Never left unset: unset, the printer would be looked for on a CUPS scheduler.
-    setenv("QUELB_PRINTER", "/nonexistent/printer", 1);
     for (const char* name : {"file", "fifo", "sub"}) {
       const std::string path = dir_ + "/" + name;
       ::unlink(path.c_str());
@@ -76,7 +68,9 @@ class PrinterDeviceTest : public ::testing::Test {
   }
 
   std::string path(const char* name) const { return dir_ + "/" + name; }
-  static void use_printer(const std::string& path) { setenv("QUELB_PRINTER", path.c_str(), 1); }
+  void use_printer(const std::string& path) {
+    device_ = std::make_unique<platform::LinuxPrinterDevice>(path);
+  }
 
   // A pseudo-terminal standing for a serial printer; the test reads the master side.
   void open_pty() {
@@ -94,22 +88,22 @@ class PrinterDeviceTest : public ::testing::Test {
   std::string dir_;
   int master_ = -1;
   int slave_ = -1;
-  platform::LinuxPrinterDevice device_;
+  std::unique_ptr<platform::LinuxPrinterDevice> device_;
 };
 
 TEST_F(PrinterDeviceTest, TerminalGetsEveryByteUnchanged) {
   open_pty();
-  ASSERT_EQ(device_.open(), 0);
+  ASSERT_EQ(device_->open(), 0);
   // A terminal in its default mode turns each LF into CR LF on output; raw, the master sees
   // exactly what was written, control and 8-bit bytes included.
   const std::string bytes = "A\nB\r\n\x03\x13\xe9\x7f";
-  EXPECT_EQ(write_all(device_, bytes), 0);
+  EXPECT_EQ(write_all(*device_, bytes), 0);
   EXPECT_EQ(read_exactly(master_, bytes.size()), bytes);
 }
 
 TEST_F(PrinterDeviceTest, ChannelOverTheDeviceSendsCrLfLines) {
   open_pty();
-  console::PrinterChannel channel(device_);
+  console::PrinterChannel channel(*device_);
   channel.write_run("AB");
   channel.write_line_end();
   channel.close();
@@ -118,18 +112,19 @@ TEST_F(PrinterDeviceTest, ChannelOverTheDeviceSendsCrLfLines) {
 
 TEST_F(PrinterDeviceTest, TerminalHungUpWhilePrintingIsADeviceFault) {
   open_pty();
-  ASSERT_EQ(device_.open(), 0);
-  EXPECT_EQ(device_.write_byte('A'), 0);
+  ASSERT_EQ(device_->open(), 0);
+  EXPECT_EQ(device_->write_byte('A'), 0);
   // Closing the master hangs the terminal up; its writes then fail with EIO.
   ::close(master_);
   master_ = -1;
-  EXPECT_EQ(device_.write_byte('B'), kErrDeviceFault);
+  EXPECT_EQ(device_->write_byte('B'), EIO);
+  EXPECT_EQ(device_->reason(), std::strerror(EIO));
 }
 
 TEST_F(PrinterDeviceTest, FullDeviceIsOutOfPaper) {
   use_printer("/dev/full");
-  ASSERT_EQ(device_.open(), 0);
-  EXPECT_EQ(device_.write_byte('A'), kErrOutOfPaper);
+  ASSERT_EQ(device_->open(), 0);
+  EXPECT_EQ(device_->write_byte('A'), ENOSPC);
 }
 
 TEST_F(PrinterDeviceTest, WhatIsNoPrinterIsDeviceUnavailable) {
@@ -141,17 +136,20 @@ TEST_F(PrinterDeviceTest, WhatIsNoPrinterIsDeviceUnavailable) {
   const struct {
     const char* name;
     std::string path;
+    int error;
+    std::string reason;
   } cases[] = {
-      {"missing", path("none")},
-      {"regular file", path("file")},
-      {"directory", path("sub")},
-      {"FIFO without a reader", path("fifo")},
+      {"missing", path("none"), ENOENT, std::strerror(ENOENT)},
+      {"regular file", path("file"), ENODEV, "not a character device or FIFO"},
+      {"directory", path("sub"), EISDIR, std::strerror(EISDIR)},
+      {"FIFO without a reader", path("fifo"), ENXIO, std::strerror(ENXIO)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    use_printer(c.path);
-    platform::LinuxPrinterDevice device;
-    EXPECT_EQ(device.open(), kErrDeviceUnavailable);
+    platform::LinuxPrinterDevice device(c.path);
+    EXPECT_EQ(device.open(), c.error);
+    EXPECT_EQ(device.reason(), c.reason);
+    EXPECT_EQ(device.destination(), c.path);
   }
   struct stat st;
   ASSERT_EQ(stat(path("file").c_str(), &st), 0);
@@ -163,63 +161,32 @@ TEST_F(PrinterDeviceTest, FifoWithAReaderGetsTheBytes) {
   const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   use_printer(path("fifo"));
-  ASSERT_EQ(device_.open(), 0);
-  EXPECT_EQ(write_all(device_, "AB\r\n"), 0);
+  ASSERT_EQ(device_->open(), 0);
+  EXPECT_EQ(write_all(*device_, "AB\r\n"), 0);
   EXPECT_EQ(read_exactly(reader, 4), "AB\r\n");
   ::close(reader);
   // The reader gone, the next byte is an error of its own and the run goes on to report it.
-  EXPECT_EQ(device_.write_byte('C'), kErrDeviceIoError);
+  EXPECT_EQ(device_->write_byte('C'), EPIPE);
 }
 
 TEST_F(PrinterDeviceTest, EmergencyCloseLeavesNothingForTheNormalClose) {
   open_pty();
-  ASSERT_EQ(device_.open(), 0);
+  ASSERT_EQ(device_->open(), 0);
   platform::printer_emergency_close();
   // The freed number is likely handed out again; the normal close must not take it.
   const int other = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(other, 0);
-  device_.close();
+  device_->close();
   EXPECT_NE(fcntl(other, F_GETFD), -1);
   ::close(other);
 }
 
-TEST(PrinterWriteError, Table) {
-  struct Case {
-    int error_number;
-    std::optional<int> port_status;
-    std::uint16_t error;
-  };
-  // A port that is selected and has paper.
-  constexpr int kReady = LP_PSELECD | LP_PERRORP;
-  const Case cases[] = {
-      {ENOSPC, std::nullopt, kErrOutOfPaper},
-      {EIO, std::nullopt, kErrDeviceFault},
-      {EIO, kReady, kErrDeviceFault},
-      {EIO, kReady | LP_POUTPA, kErrOutOfPaper},
-      {EIO, LP_PERRORP, kErrDeviceTimeout},  // not selected: off line
-      // Out of paper wins over off line: a printer without paper often deselects itself.
-      {EIO, LP_POUTPA, kErrOutOfPaper},
-      {EAGAIN, std::nullopt, kErrDeviceTimeout},
-      {EWOULDBLOCK, std::nullopt, kErrDeviceTimeout},
-      {ETIMEDOUT, std::nullopt, kErrDeviceTimeout},
-      {EBUSY, std::nullopt, kErrPermissionDenied},
-      {EACCES, std::nullopt, kErrPermissionDenied},
-      {EPERM, std::nullopt, kErrPermissionDenied},
-      {EROFS, std::nullopt, kErrPermissionDenied},
-      {ENXIO, std::nullopt, kErrDeviceUnavailable},
-      {ENODEV, std::nullopt, kErrDeviceUnavailable},
-      // The port status only ever refines EIO.
-      {ENOSPC, LP_POUTPA, kErrOutOfPaper},
-      {ENXIO, 0, kErrDeviceUnavailable},
-      {EPIPE, std::nullopt, kErrDeviceIoError},
-      {EBADF, std::nullopt, kErrDeviceIoError},
-      {EINVAL, 0, kErrDeviceIoError},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "errno " << c.error_number << " status "
-                                    << (c.port_status ? *c.port_status : -1));
-    EXPECT_EQ(platform::printer_write_error(c.error_number, c.port_status), c.error);
-  }
+TEST(PortStatus, FromTheStatusByte) {
+  // A port that is selected and has paper, one without paper, one off line.
+  EXPECT_FALSE(platform::port_status_from(LP_PSELECD | LP_PERRORP).out_of_paper);
+  EXPECT_TRUE(platform::port_status_from(LP_PSELECD | LP_PERRORP).selected);
+  EXPECT_TRUE(platform::port_status_from(LP_PSELECD | LP_POUTPA).out_of_paper);
+  EXPECT_FALSE(platform::port_status_from(LP_PERRORP).selected);
 }
 
 }  // namespace

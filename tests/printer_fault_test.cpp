@@ -17,7 +17,10 @@
 #include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <future>
 #include <regex>
 #include <sstream>
@@ -101,7 +104,45 @@ TEST(PrinterFault, ASpoolerLeavingMidLineEndsWithDeviceIoError) {
     EXPECT_EQ(received, filler + kCopy.substr(0, static_cast<std::size_t>(k)));
     expect_report_after_the_answer(outcome, "Device I/O error");
     EXPECT_EQ(outcome.status, 57);
+    EXPECT_EQ(outcome.err, "quelb: printer " + fifo + ": " + std::strerror(EPIPE) + "\n");
   }
+}
+
+// A printer that is not there: the report as for any fault, then on standard error what was
+// used and why it failed, in the system's words. Bytes that came from the environment reach
+// standard error only as \xHH.
+TEST(PrinterFault, AMissingPrinterSaysWhyOnStandardError) {
+  char dir[] = "/tmp/quelb-nolp-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/file";
+  std::ofstream(file) << "";
+  const struct {
+    std::string printer;
+    std::string line;
+  } cases[] = {
+      {std::string(dir) + "/none",
+       "printer " + std::string(dir) + "/none: " + std::strerror(ENOENT)},
+      {dir, "printer " + std::string(dir) + ": " + std::strerror(EISDIR)},
+      {file, "printer " + file + ": not a character device or FIFO"},
+      // A bare name that is no destination either (no scheduler answers here).
+      {"Office", std::string("printer Office: ") + std::strerror(ENOENT)},
+      {"/tmp/\x1b[2J\x9b", std::string("printer /tmp/\\x1B[2J\\x9B: ") + std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer);
+    quelb_test::RunOptions options;
+    options.env = {{"QUELB_PRINTER", c.printer}};
+    const Outcome outcome = quelb_test::run_quelb(quelb_test::worked_example("S"), options);
+    expect_report_after_the_answer(outcome, "Device unavailable");
+    EXPECT_EQ(outcome.status, 68);
+    EXPECT_EQ(outcome.err, "quelb: " + c.line + "\n");
+  }
+  // A run that prints nothing says nothing.
+  quelb_test::RunOptions options;
+  options.env = {{"QUELB_PRINTER", std::string(dir) + "/none"}};
+  EXPECT_EQ(quelb_test::run_quelb(quelb_test::worked_example("N"), options).err, "");
+  unlink(file.c_str());
+  rmdir(dir);
 }
 
 // A printer on a line that hangs up: the line is stopped before the program opens it, so the

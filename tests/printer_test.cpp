@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <regex>
 #include <string>
 
@@ -53,7 +54,8 @@ TEST_F(PrinterChannelTest, ClosingSendsNothingAndClosesOnce) {
 }
 
 TEST_F(PrinterChannelTest, ACopyTheDeviceDidNotTakeRaisesItsErrorOnClosing) {
-  device.finish_error = console::kErrDeviceIoError;
+  device.printer_kind = console::PrinterKind::kSpooler;
+  device.finish_error = EIO;
   channel.write_run("X");
   EXPECT_EQ(raised_by([&] { channel.close(); }), console::kErrDeviceIoError);
   // Closed all the same, and only once.
@@ -69,7 +71,8 @@ TEST(PrinterAtTheEnd, ACopyRefusedOnClosingEndsTheRunWithItsReport) {
   console::NullDisplay display;
   quelb_test::StringSink out;
   FakePrinter printer;
-  printer.finish_error = console::kErrDeviceIoError;
+  printer.printer_kind = console::PrinterKind::kSpooler;
+  printer.finish_error = ETIMEDOUT;
   console::Console con(console::Devices{.keyboard = keys,
                                         .display = display,
                                         .std_out = out,
@@ -213,7 +216,7 @@ TEST(PrinterLineFit, Table) {
 }
 
 TEST_F(PrinterChannelTest, RefusedOpenRaises68AndSendsNothing) {
-  device.open_error = console::kErrDeviceUnavailable;
+  device.open_error = EACCES;
   EXPECT_EQ(raised_by([&] { channel.write_run("HEADER"); }), console::kErrDeviceUnavailable);
   EXPECT_EQ(device.writes, 0);
   // Not open, so there is nothing to close; the next character tries the device again.
@@ -228,22 +231,24 @@ TEST_F(PrinterChannelTest, RefusedOpenRaises68AndSendsNothing) {
 TEST_F(PrinterChannelTest, FaultAtTheKthByteKeepsEarlierBytesAndIsNotRetried) {
   struct Case {
     int fail_at;
+    int system_error;
     std::uint16_t error;
     const char* sent;
   };
   // "AB" then a line end sends A, B, CR, LF: a fault at each of the four bytes, the LF behind
-  // the CR included.
+  // the CR included. A wait that the break key ended is the break, not an error.
   const Case cases[] = {
-      {1, console::kErrDeviceTimeout, ""},
-      {2, console::kErrOutOfPaper, "A"},
-      {3, console::kErrDeviceFault, "AB"},
-      {4, console::kErrDeviceIoError, "AB\r"},
+      {1, ETIMEDOUT, console::kErrDeviceTimeout, ""},
+      {2, ENOSPC, console::kErrOutOfPaper, "A"},
+      {3, EIO, console::kErrDeviceFault, "AB"},
+      {4, EPIPE, console::kErrDeviceIoError, "AB\r"},
+      {2, EINTR, console::kMsgBreak, "A"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fail_at);
+    SCOPED_TRACE(testing::Message() << c.fail_at << " errno " << c.system_error);
     FakePrinter fresh;
     fresh.fail_at = c.fail_at;
-    fresh.fail_error = c.error;
+    fresh.fail_error = c.system_error;
     console::PrinterChannel ch(fresh);
     EXPECT_EQ(raised_by([&] {
                 ch.write_run("AB");
@@ -254,6 +259,75 @@ TEST_F(PrinterChannelTest, FaultAtTheKthByteKeepsEarlierBytesAndIsNotRetried) {
     EXPECT_EQ(fresh.writes, c.fail_at);
     ch.close();
     EXPECT_EQ(fresh.closes, 1);
+  }
+}
+
+TEST(PrinterError, Table) {
+  using console::PortStatus;
+  using console::PrinterKind;
+  using console::PrinterStep;
+  struct Case {
+    PrinterKind kind;
+    PrinterStep step;
+    int system_error;
+    std::optional<PortStatus> port;
+    std::uint16_t error;
+  };
+  constexpr PrinterKind kDevice = PrinterKind::kDevice;
+  constexpr PrinterKind kSpooler = PrinterKind::kSpooler;
+  constexpr PrinterStep kOpen = PrinterStep::kOpen;
+  constexpr PrinterStep kSend = PrinterStep::kSend;
+  constexpr PortStatus kReady{.out_of_paper = false, .selected = true};
+  constexpr PortStatus kNoPaper{.out_of_paper = true, .selected = true};
+  constexpr PortStatus kOffLine{.out_of_paper = false, .selected = false};
+  constexpr PortStatus kNoPaperOffLine{.out_of_paper = true, .selected = false};
+  const Case cases[] = {
+      // A device that cannot be opened is unavailable, whatever the reason.
+      {kDevice, kOpen, ENOENT, std::nullopt, console::kErrDeviceUnavailable},
+      {kDevice, kOpen, EACCES, std::nullopt, console::kErrDeviceUnavailable},
+      {kDevice, kOpen, EAGAIN, std::nullopt, console::kErrDeviceUnavailable},
+      // A failed write, by its error number; the port's status only ever refines EIO.
+      {kDevice, kSend, ENOSPC, std::nullopt, console::kErrOutOfPaper},
+      {kDevice, kSend, EIO, std::nullopt, console::kErrDeviceFault},
+      {kDevice, kSend, EIO, kReady, console::kErrDeviceFault},
+      {kDevice, kSend, EIO, kNoPaper, console::kErrOutOfPaper},
+      {kDevice, kSend, EIO, kOffLine, console::kErrDeviceTimeout},
+      // Out of paper wins over off line: a printer without paper often deselects itself.
+      {kDevice, kSend, EIO, kNoPaperOffLine, console::kErrOutOfPaper},
+      {kDevice, kSend, EAGAIN, std::nullopt, console::kErrDeviceTimeout},
+      {kDevice, kSend, EWOULDBLOCK, std::nullopt, console::kErrDeviceTimeout},
+      {kDevice, kSend, ETIMEDOUT, std::nullopt, console::kErrDeviceTimeout},
+      {kDevice, kSend, EBUSY, std::nullopt, console::kErrPermissionDenied},
+      {kDevice, kSend, EACCES, std::nullopt, console::kErrPermissionDenied},
+      {kDevice, kSend, EPERM, std::nullopt, console::kErrPermissionDenied},
+      {kDevice, kSend, EROFS, std::nullopt, console::kErrPermissionDenied},
+      {kDevice, kSend, ENXIO, std::nullopt, console::kErrDeviceUnavailable},
+      {kDevice, kSend, ENODEV, std::nullopt, console::kErrDeviceUnavailable},
+      {kDevice, kSend, ENOSPC, kNoPaper, console::kErrOutOfPaper},
+      {kDevice, kSend, ENXIO, kOffLine, console::kErrDeviceUnavailable},
+      {kDevice, kSend, EPIPE, std::nullopt, console::kErrDeviceIoError},
+      {kDevice, kSend, EBADF, std::nullopt, console::kErrDeviceIoError},
+      {kDevice, kSend, EINVAL, kReady, console::kErrDeviceIoError},
+      // A spooler before there is a job: refused credentials, a destination that does not
+      // accept jobs, and anything else (no such destination, no scheduler, no answer).
+      {kSpooler, kOpen, EACCES, std::nullopt, console::kErrPermissionDenied},
+      {kSpooler, kOpen, EPERM, std::nullopt, console::kErrPermissionDenied},
+      {kSpooler, kOpen, EAGAIN, std::nullopt, console::kErrDeviceTimeout},
+      {kSpooler, kOpen, ENOENT, std::nullopt, console::kErrDeviceUnavailable},
+      {kSpooler, kOpen, ECONNREFUSED, std::nullopt, console::kErrDeviceUnavailable},
+      {kSpooler, kOpen, ETIMEDOUT, std::nullopt, console::kErrDeviceUnavailable},
+      {kSpooler, kOpen, EIO, std::nullopt, console::kErrDeviceUnavailable},
+      // Once the job exists, every failure is one of sending the copy.
+      {kSpooler, kSend, EIO, std::nullopt, console::kErrDeviceIoError},
+      {kSpooler, kSend, EACCES, std::nullopt, console::kErrDeviceIoError},
+      {kSpooler, kSend, EAGAIN, std::nullopt, console::kErrDeviceIoError},
+      {kSpooler, kSend, ETIMEDOUT, std::nullopt, console::kErrDeviceIoError},
+      {kSpooler, kSend, ENOSPC, std::nullopt, console::kErrDeviceIoError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " step "
+                                    << static_cast<int>(c.step) << " errno " << c.system_error);
+    EXPECT_EQ(console::printer_error(c.kind, c.step, c.system_error, c.port), c.error);
   }
 }
 

@@ -19,6 +19,7 @@ namespace quelb_test {
 
 struct Outcome {
   std::string out;      // everything written to standard output
+  std::string err;      // everything written to standard error
   int status = -1;      // the exit status, or 128 + the signal that ended it
   bool exited = false;  // ended through exit(), not by a signal or the watchdog
   bool hung = false;    // killed by the watchdog
@@ -61,7 +62,7 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
   io.started = options.started;
   const Captured run = run_child(spec, io);
   if (tty >= 0) close(tty);
-  return {run.out, run.status, run.exited, run.hung};
+  return {run.out, run.err, run.status, run.exited, run.hung};
 }
 
 }  // namespace quelb_test

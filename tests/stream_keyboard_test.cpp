@@ -167,3 +167,20 @@ TEST(StreamKeyboard, AWriterBehindOnANonBlockingPipeIsNoEndOfInput) {
 }
 
 }  // namespace
+
+// A wait outside a read (the printer's) takes the break byte from what has arrived, wherever it
+// stands, and leaves every other byte to the reads that follow, in order.
+TEST(StreamKeyboard, TakingTheBreakLeavesTheOtherBytes) {
+  Pipe p;
+  StreamKeyboard keys(p.reader());
+  p.write_all(
+      "ab\x03"
+      "c\r");
+  EXPECT_TRUE(keys.take_typed_break());
+  EXPECT_FALSE(keys.take_typed_break());
+  p.close_writer();
+  std::string rest;
+  while (const std::optional<console::Key> k = keys.read_key())
+    rest += code_of(*k);
+  EXPECT_EQ(rest, "abc\r");
+}

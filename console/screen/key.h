@@ -59,4 +59,11 @@ struct Key {
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
 
+// The break key as the line editor takes it: Ctrl+C (the character 3, without Alt) or
+// Ctrl+Break.
+constexpr bool is_break(const Key& k) {
+  return (k.name == KeyName::kChar && k.code == 3 && (k.mods & kAlt) == 0) ||
+         k.name == KeyName::kBreak;
+}
+
 }  // namespace console

@@ -20,6 +20,10 @@ class Keyboard {
   // Waits for one key of any kind, the final key wait's: read_key() where keys come one at a
   // time; a keyboard read a line at a time takes one key for it, not a line.
   virtual std::optional<Key> read_any_key() { return read_key(); }
+  // Whether the break key is among the keys already typed, for a wait outside a read (the
+  // printer's): it is taken from the queue, the other keys stay. A keyboard that cannot look
+  // ahead says no.
+  virtual bool take_typed_break() { return false; }
 };
 
 }  // namespace console

@@ -1,5 +1,7 @@
 #include "platform/keys/key_decoder.h"
 
+#include <algorithm>
+
 #include "platform/keys/key_codes.h"
 #include "platform/keys/key_params.h"
 #include "platform/keys/key_sequences.h"
@@ -57,6 +59,13 @@ std::optional<TerminalReply> KeyDecoder::next_reply() {
   const TerminalReply r = replies_.front();
   replies_.pop_front();
   return r;
+}
+
+bool KeyDecoder::take_typed_break() {
+  const auto found = std::find_if(keys_.begin(), keys_.end(), console::is_break);
+  if (found == keys_.end()) return false;
+  keys_.erase(found);
+  return true;
 }
 
 void KeyDecoder::clear() {

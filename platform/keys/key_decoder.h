@@ -79,6 +79,9 @@ class KeyDecoder {
   void clear();
   // Drops decoded keys only: a partial sequence stays held for its rest.
   void drop_keys() { keys_.clear(); }
+  // Takes the first break key (console::is_break) out of the decoded keys; whether there was
+  // one. The other keys keep their order.
+  bool take_typed_break();
 
  private:
   enum class State : std::uint8_t {

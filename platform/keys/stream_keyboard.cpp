@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -55,6 +56,18 @@ bool StreamKeyboard::key_waiting() {
     line_ends_.take(buffer_[begin_++]);
   }
   return false;
+}
+
+bool StreamKeyboard::take_typed_break() {
+  if (!fill(false)) return false;
+  unsigned char* const begin = buffer_ + begin_;
+  unsigned char* const end = buffer_ + end_;
+  unsigned char* const found = std::find(begin, end, 3);
+  if (found == end) return false;
+  // The bytes before it move up by one, so that the buffer keeps its order.
+  std::copy_backward(begin, found, found + 1);
+  ++begin_;
+  return true;
 }
 
 void StreamKeyboard::discard_waiting() {

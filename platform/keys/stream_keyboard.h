@@ -30,6 +30,8 @@ class StreamKeyboard : public console::Keyboard {
   std::optional<console::Key> read_key() override;
   bool key_waiting() override;
   void discard_waiting() override;
+  // The break byte (3) among the bytes that have arrived: taken out, the others stay.
+  bool take_typed_break() override;
 
  private:
   // Makes a byte ready in the buffer, reading the stream only if it must; false at the end of

@@ -14,6 +14,7 @@ namespace platform::cups_api {
 struct http_t;
 struct ipp_t;
 struct cups_dinfo_t;
+struct http_addrlist_t;  // passed as null: the library looks the host up itself
 
 struct cups_option_t {
   char* name;
@@ -48,6 +49,14 @@ enum http_status_t : int {
   HTTP_STATUS_CONTINUE = 100,
 };
 
+// How a connection is encrypted; the printer only passes the library's own setting on.
+enum http_encryption_t : int {
+  HTTP_ENCRYPTION_IF_REQUESTED = 0,
+  HTTP_ENCRYPTION_NEVER = 1,
+  HTTP_ENCRYPTION_REQUIRED = 2,
+  HTTP_ENCRYPTION_ALWAYS = 3,
+};
+
 // The library's default connection, and no flags for cupsConnectDest (macros in its headers).
 inline constexpr http_t* CUPS_HTTP_DEFAULT = nullptr;
 constexpr unsigned CUPS_DEST_FLAGS_NONE = 0x00;
@@ -65,6 +74,12 @@ cups_dest_t* cupsGetDest(const char* name, const char* instance, int num_dests, 
 void cupsFreeDests(int num_dests, cups_dest_t* dests);
 http_t* cupsConnectDest(cups_dest_t* dest, unsigned flags, int msec, int* cancel, char* resource,
                         std::size_t resourcesize, cups_dest_cb_t cb, void* user_data);
+http_t* httpConnect2(const char* host, int port, http_addrlist_t* addrlist, int family,
+                     http_encryption_t encryption, int blocking, int msec, int* cancel);
+const char* cupsServer();
+void cupsSetServer(const char* server);
+int ippPort();
+http_encryption_t cupsEncryption();
 void httpSetTimeout(http_t* http, double timeout, http_timeout_cb_t cb, void* user_data);
 void httpClose(http_t* http);
 cups_dinfo_t* cupsCopyDestInfo(http_t* http, cups_dest_t* dest);

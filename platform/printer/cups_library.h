@@ -24,6 +24,14 @@ struct CupsLibrary {
   decltype(&cups_api::cupsCancelDestJob) cancel_dest_job;
   decltype(&cups_api::cupsLastError) last_error;
   decltype(&cups_api::cupsSendRequest) send_request;
+  decltype(&cups_api::cupsLastErrorString) last_error_string;
+  decltype(&cups_api::cupsServer) server;
+  decltype(&cups_api::ippPort) ipp_port;
+  decltype(&cups_api::cupsEncryption) encryption;
+  decltype(&cups_api::httpConnect2) connect;
+  decltype(&cups_api::httpSetTimeout) set_timeout;
+  decltype(&cups_api::httpClose) close;
+  decltype(&cups_api::cupsSetServer) set_server;
 };
 
 // The library of that file name with every entry point, or nothing when it is missing or lacks

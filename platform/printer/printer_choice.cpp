@@ -1,60 +1,118 @@
 #include "platform/printer/printer_choice.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
-#include "console/errors.h"
 #include "platform/printer/cups_printer.h"
-#include "platform/printer/printer_device.h"
 
 namespace platform {
 
 namespace {
 
 constexpr std::string_view kCupsPrefix = "cups:";
+constexpr double kLongestLimitSeconds = 3600;
 
 // A CUPS destination asked for where there is no CUPS library.
-class MissingPrinter : public console::PrinterDevice {
+class MissingPrinter : public ExplainingPrinter {
  public:
-  std::uint16_t open() override { return console::kErrDeviceUnavailable; }
-  std::uint16_t write_byte(std::uint8_t) override { return console::kErrDeviceUnavailable; }
+  explicit MissingPrinter(std::string setting) : setting_(std::move(setting)) {}
+  int open() override { return ENOENT; }
+  int write_byte(std::uint8_t) override { return ENOENT; }
   void close() override {}
+  std::string destination() const override { return setting_; }
+  std::string reason() const override { return "no CUPS library (libcups.so.2)"; }
+
+ private:
+  std::string setting_;
 };
 
 }  // namespace
 
-std::unique_ptr<console::PrinterDevice> SystemPrinter::choose() const {
-  const char* value = std::getenv("QUELB_PRINTER");
-  const std::string_view setting = value != nullptr ? value : "";
-  if (setting.starts_with(kCupsPrefix)) {
-    const CupsLibrary* cups = load_cups_();
-    if (cups == nullptr) return std::make_unique<MissingPrinter>();
-    return std::make_unique<CupsPrinterDevice>(*cups, setting.substr(kCupsPrefix.size()));
-  }
-  if (setting.empty()) {
-    if (const CupsLibrary* cups = load_cups_()) {
-      auto default_destination = std::make_unique<CupsPrinterDevice>(*cups, "");
-      if (default_destination->find() == 0) return default_destination;
+PrinterSettings printer_settings_from_environment() {
+  PrinterSettings settings;
+  if (const char* printer = std::getenv("QUELB_PRINTER")) settings.printer = printer;
+  if (const char* limit = std::getenv("QUELB_CUPS_TIMEOUT")) {
+    char* end = nullptr;
+    const double seconds = std::strtod(limit, &end);
+    if (end != limit && *end == '\0' && seconds > 0 && seconds <= kLongestLimitSeconds) {
+      settings.cups_limit = std::chrono::milliseconds(static_cast<long>(seconds * 1000 + 0.5));
     }
   }
-  return std::make_unique<LinuxPrinterDevice>();
+  return settings;
 }
 
-std::uint16_t SystemPrinter::open() {
-  if (!chosen_) chosen_ = choose();
-  return chosen_->open();
+SystemPrinter::Choice SystemPrinter::choose() const {
+  const std::string& setting = settings_.printer;
+  const CupsWaits waits{settings_.cups_limit, break_typed_};
+  if (setting.starts_with(kCupsPrefix)) {
+    const CupsLibrary* cups = load_cups_();
+    if (cups == nullptr) return {std::make_unique<MissingPrinter>(setting), "", 0};
+    return {std::make_unique<CupsPrinterDevice>(
+                *cups, std::string_view(setting).substr(kCupsPrefix.size()), waits),
+            "", 0};
+  }
+  if (!setting.empty()) return {std::make_unique<LinuxPrinterDevice>(setting), "", 0};
+  std::string why_not_cups = "no CUPS library";
+  if (const CupsLibrary* cups = load_cups_()) {
+    auto by_default = std::make_unique<CupsPrinterDevice>(*cups, "", waits);
+    const int error = by_default->find();
+    if (error == 0 || error == EINTR) return {std::move(by_default), "", error};
+    why_not_cups = by_default->reason();
+  }
+  return {std::make_unique<LinuxPrinterDevice>(kDefaultPrinterPath),
+          " (no default CUPS destination: " + why_not_cups + ")", 0};
 }
 
-std::uint16_t SystemPrinter::write_byte(std::uint8_t byte) {
-  return chosen_->write_byte(byte);
+std::string SystemPrinter::hint(const std::string& setting) const {
+  if (setting.find('/') != std::string::npos) return "";
+  const CupsLibrary* cups = load_cups_();
+  if (cups == nullptr) return "";
+  CupsPrinterDevice probe(*cups, setting, CupsWaits{settings_.cups_limit, break_typed_});
+  if (probe.find() != 0) return "";
+  return " (did you mean cups:" + setting + "?)";
 }
 
-std::uint16_t SystemPrinter::finish() {
-  return chosen_ ? chosen_->finish() : 0;
+int SystemPrinter::noted(int error) {
+  if (error != 0 && error != EINTR) {
+    fault_ =
+        "printer " + chosen_.device->destination() + chosen_.note + ": " + chosen_.device->reason();
+  }
+  return error;
+}
+
+int SystemPrinter::open() {
+  if (!chosen_.device) {
+    settings_ = printer_settings_from_environment();
+    chosen_ = choose();
+    if (chosen_.error != 0) return chosen_.error;
+  }
+  const int error = noted(chosen_.device->open());
+  if (error == ENOENT && chosen_.device->kind() == console::PrinterKind::kDevice &&
+      !settings_.printer.empty() && !settings_.printer.starts_with(kCupsPrefix)) {
+    fault_ += hint(settings_.printer);
+  }
+  return error;
+}
+
+int SystemPrinter::write_byte(std::uint8_t byte) {
+  return noted(chosen_.device->write_byte(byte));
+}
+
+int SystemPrinter::finish() {
+  return chosen_.device ? noted(chosen_.device->finish()) : 0;
 }
 
 void SystemPrinter::close() {
-  if (chosen_) chosen_->close();
+  if (chosen_.device) chosen_.device->close();
+}
+
+console::PrinterKind SystemPrinter::kind() const {
+  return chosen_.device ? chosen_.device->kind() : console::PrinterKind::kDevice;
+}
+
+std::optional<console::PortStatus> SystemPrinter::port_status() const {
+  return chosen_.device ? chosen_.device->port_status() : std::nullopt;
 }
 
 }  // namespace platform

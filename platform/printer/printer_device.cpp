@@ -10,9 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
-
-#include "console/errors.h"
+#include <cstring>
 
 namespace platform {
 
@@ -21,17 +19,10 @@ namespace {
 // The lp driver's major device number: /dev/lp0 and its siblings.
 constexpr unsigned kParallelPortMajor = 6;
 
-constexpr const char* kDefaultPrinter = "/dev/lp0";
-
 // The descriptor a signal handler may close. A lock-free atomic is safe to touch from a
 // handler; whoever takes the descriptor out of it is the one who closes it.
 std::atomic<int> g_open_printer{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
-
-const char* printer_path() {
-  const char* path = std::getenv("QUELB_PRINTER");
-  return path != nullptr && path[0] != '\0' ? path : kDefaultPrinter;
-}
 
 // Every byte must reach the printer unchanged: no LF to CR LF on output, no 8th bit stripped,
 // no flow-control or signal characters taken out of the stream, 8-bit characters.
@@ -42,7 +33,7 @@ bool make_raw(int fd) {
   return tcsetattr(fd, TCSANOW, &mode) == 0;
 }
 
-std::optional<int> port_status(int fd) {
+std::optional<int> read_port_status(int fd) {
   int status = 0;
   if (ioctl(fd, LPGETSTATUS, &status) != 0) return std::nullopt;
   return status;
@@ -50,88 +41,80 @@ std::optional<int> port_status(int fd) {
 
 }  // namespace
 
-std::uint16_t printer_write_error(int error_number, std::optional<int> port_status) {
-  switch (error_number) {
-    case ENOSPC:
-      return console::kErrOutOfPaper;
-    case EIO:
-      if (port_status) {
-        if (*port_status & LP_POUTPA) return console::kErrOutOfPaper;
-        if (!(*port_status & LP_PSELECD)) return console::kErrDeviceTimeout;
-      }
-      return console::kErrDeviceFault;
-    case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case ETIMEDOUT:
-      return console::kErrDeviceTimeout;
-    case EBUSY:
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return console::kErrPermissionDenied;
-    case ENXIO:
-    case ENODEV:
-      return console::kErrDeviceUnavailable;
-    default:
-      return console::kErrDeviceIoError;
-  }
+console::PortStatus port_status_from(int status_byte) {
+  return console::PortStatus{.out_of_paper = (status_byte & LP_POUTPA) != 0,
+                             .selected = (status_byte & LP_PSELECD) != 0};
 }
 
-std::uint16_t LinuxPrinterDevice::open() {
+int LinuxPrinterDevice::open() {
   if (fd_ >= 0) return 0;
+  failure_ = 0;
+  not_a_device_ = false;
+  port_.reset();
   // Non-blocking, so that a FIFO without a reader is refused (ENXIO) instead of waiting for
   // one, and so that the lp driver opens a port whose printer is off line: its fault then
   // comes with the first byte, as a printer fault should.
   int fd;
   do {
-    fd = ::open(printer_path(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return console::kErrDeviceUnavailable;
+  if (fd < 0) return failure_ = errno;
   fd_ = fd;
 
   struct stat st;
-  if (fstat(fd_, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return refuse();
+  if (fstat(fd_, &st) != 0) return refuse(errno);
+  if (!(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    not_a_device_ = true;
+    return refuse(ENODEV);
+  }
   // Writes wait for the device from here on; how long is the device's business.
   const int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse();
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(errno);
 
   // A terminal's previous mode is not put back on closing. Restoring it would either wait for
   // the queued bytes to drain, which on a stalled printer hangs the end of the run, or change
   // the framing under bytes still in the line's queue. The line stays in the mode a printer
   // needs.
-  if (!make_raw(fd_)) return refuse();
+  if (!make_raw(fd_)) return refuse(errno);
 
   parallel_port_ = S_ISCHR(st.st_mode) && major(st.st_rdev) == kParallelPortMajor;
   if (parallel_port_) {
     // The driver answers for a port only when the machine has it.
-    if (!port_status(fd_)) return refuse();
+    if (!read_port_status(fd_)) return refuse(ENXIO);
     // Without abort-on-error the driver retries a faulty printer for ever inside write(); with
     // it, write() returns the fault.
-    if (ioctl(fd_, LPABORT, 1) != 0) return refuse();
+    if (ioctl(fd_, LPABORT, 1) != 0) return refuse(errno);
   }
   g_open_printer.store(fd_);
   return 0;
 }
 
-std::uint16_t LinuxPrinterDevice::refuse() {
+int LinuxPrinterDevice::refuse(int system_error) {
   ::close(fd_);
   fd_ = -1;
-  return console::kErrDeviceUnavailable;
+  return failure_ = system_error != 0 ? system_error : EIO;
 }
 
-std::uint16_t LinuxPrinterDevice::write_byte(std::uint8_t byte) {
+int LinuxPrinterDevice::write_byte(std::uint8_t byte) {
   for (;;) {
     const ssize_t n = ::write(fd_, &byte, 1);
     if (n == 1) return 0;
     if (n < 0 && errno == EINTR) continue;
     // A device that takes nothing and reports nothing is as faulty as one that reports EIO.
-    const int error_number = n == 0 ? EIO : errno;
-    const std::optional<int> status =
-        parallel_port_ && error_number == EIO ? port_status(fd_) : std::nullopt;
-    return printer_write_error(error_number, status);
+    failure_ = n == 0 ? EIO : errno;
+    if (parallel_port_ && failure_ == EIO) {
+      if (const std::optional<int> status = read_port_status(fd_))
+        port_ = port_status_from(*status);
+    }
+    return failure_;
   }
+}
+
+std::string LinuxPrinterDevice::reason() const {
+  if (not_a_device_) return "not a character device or FIFO";
+  if (port_ && port_->out_of_paper) return "out of paper";
+  if (port_ && !port_->selected) return "off line";
+  return std::strerror(failure_);
 }
 
 void LinuxPrinterDevice::close() {

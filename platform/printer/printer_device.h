@@ -1,38 +1,58 @@
 #pragma once
-// A printer device on Linux: the device file named by QUELB_PRINTER, /dev/lp0 (the first
-// parallel port) when that is unset or empty. It must be a character device or a FIFO (a
-// spooler reading a pipe); anything else counts as a missing printer. Whether the copy goes to
-// a device at all or to a CUPS destination is decided in platform/printer_choice.h.
+// A printer device on Linux: a device file, /dev/lp0 (the first parallel port) unless the
+// choice of printer names another (platform/printer/printer_choice.h). It must be a character
+// device or a FIFO (a spooler reading a pipe); anything else counts as a missing printer.
 
-#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/printer.h"
 
 namespace platform {
 
-// The error of a failed write, from its errno. `port_status` is the parallel port's status
-// byte (LPGETSTATUS), when the device is one and could tell; it refines a plain EIO.
-std::uint16_t printer_write_error(int error_number, std::optional<int> port_status);
+// The first parallel port.
+inline constexpr const char* kDefaultPrinterPath = "/dev/lp0";
+
+// A printer of the system's that can say, after a step failed, why: in the system's own words
+// for a device, in the scheduler's for a spooler.
+class ExplainingPrinter : public console::PrinterDevice {
+ public:
+  // What the printer is, as the user named it or the choice found it.
+  virtual std::string destination() const = 0;
+  virtual std::string reason() const = 0;
+};
+
+// The parallel port's status lines from its status byte (LPGETSTATUS).
+console::PortStatus port_status_from(int status_byte);
 
 // One printer for the run: at most one of these is open at a time.
-class LinuxPrinterDevice : public console::PrinterDevice {
+class LinuxPrinterDevice : public ExplainingPrinter {
  public:
-  LinuxPrinterDevice() = default;
+  explicit LinuxPrinterDevice(std::string path) : path_(std::move(path)) {}
   LinuxPrinterDevice(const LinuxPrinterDevice&) = delete;
   LinuxPrinterDevice& operator=(const LinuxPrinterDevice&) = delete;
   ~LinuxPrinterDevice() override { close(); }
 
-  // Reads QUELB_PRINTER now, not at start-up.
-  std::uint16_t open() override;
-  std::uint16_t write_byte(std::uint8_t byte) override;
+  int open() override;
+  int write_byte(std::uint8_t byte) override;
   void close() override;
+  std::optional<console::PortStatus> port_status() const override { return port_; }
+  std::string destination() const override { return path_; }
+  // The system's message for the error number of the failure; "not a character device or
+  // FIFO" for a file of another kind; for a port's I/O error, what its status lines say.
+  std::string reason() const override;
 
  private:
-  std::uint16_t refuse();
+  int refuse(int system_error);
 
+  std::string path_;
   int fd_ = -1;
   bool parallel_port_ = false;
+  // The last failure: its error number, whether the file was of another kind, and the port's
+  // status when it told more.
+  int failure_ = 0;
+  bool not_a_device_ = false;
+  std::optional<console::PortStatus> port_;
 };
 
 // Closes the printer descriptor if one is open. Async-signal-safe, for a signal handler that

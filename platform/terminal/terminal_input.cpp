@@ -87,6 +87,14 @@ void TerminalInput::discard_waiting() {
   }
 }
 
+bool TerminalInput::take_typed_break() {
+  for (;;) {
+    pollfd p{in_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN) || !read_input()) break;
+  }
+  return decoder_.take_typed_break();
+}
+
 void TerminalInput::settle_replies() {
   // A run that ends at once (an output fault, an error at the first step) must not leave the
   // terminal's answers to the shell that reads next. Every terminal answers the device

@@ -49,6 +49,9 @@ class TerminalInput {
   std::optional<console::Key> read_key();
   bool key_waiting();
   void discard_waiting();
+  // Whether a break key has been typed, without waiting: what has arrived is decoded, and a
+  // break among the keys is taken, the others stay.
+  bool take_typed_break();
   // Waits for the answers that have not come yet, before the end.
   void settle_replies();
 

@@ -37,6 +37,7 @@ class TerminalKeyboard : public console::Keyboard {
   std::optional<console::Key> read_key() override { return input_.read_key(); }
   bool key_waiting() override { return input_.key_waiting(); }
   void discard_waiting() override { input_.discard_waiting(); }
+  bool take_typed_break() override { return input_.take_typed_break(); }
 
  private:
   TerminalInput& input_;

@@ -13,10 +13,10 @@
 
 #include "console/byte_sink.h"
 #include "console/destination.h"
+#include "console/printer.h"
 #include "console/screen/display.h"
 #include "console/screen/key.h"
 #include "console/screen/keyboard.h"
-#include "console/printer.h"
 #include "console/screen/screen.h"
 
 namespace quelb_test {
@@ -52,34 +52,37 @@ class StringSink : public console::ByteSink {
 };
 
 // An in-memory printer: keeps the bytes it accepted and counts the calls, and can refuse to
-// open, fail at the k-th write (1-based) or refuse the finished copy with a given error.
+// open, fail at the k-th write (1-based) or refuse the finished copy with a given system error
+// number.
 class MemoryPrinter : public console::PrinterDevice {
  public:
-  std::uint16_t open() override {
+  int open() override {
     ++opens;
     return open_error;
   }
-  std::uint16_t write_byte(std::uint8_t byte) override {
+  int write_byte(std::uint8_t byte) override {
     ++writes;
     if (writes == fail_at) return fail_error;
     bytes.push_back(static_cast<char>(byte));
     return 0;
   }
-  std::uint16_t finish() override {
+  int finish() override {
     ++finishes;
     return finish_error;
   }
   void close() override { ++closes; }
+  console::PrinterKind kind() const override { return printer_kind; }
 
   std::string bytes;
   int opens = 0;
   int writes = 0;
   int finishes = 0;
   int closes = 0;
-  std::uint16_t open_error = 0;
+  int open_error = 0;
   int fail_at = 0;
-  std::uint16_t fail_error = 0;
-  std::uint16_t finish_error = 0;
+  int fail_error = 0;
+  int finish_error = 0;
+  console::PrinterKind printer_kind = console::PrinterKind::kDevice;
 };
 
 // Records what reaches the destination in `log`: characters as they are, a line end as
