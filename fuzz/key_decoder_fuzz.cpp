@@ -14,7 +14,7 @@
 #include "console/screen/key.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/keys/key_decoder.h"
-#include "platform/terminal/cp437_charset.h"
+#include "platform/charset/cp437_charset.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/terminal/terminfo_library.h"
-#include "platform/terminal/terminfo_strings.h"
+#include "platform/terminfo/terminfo_library.h"
+#include "platform/terminfo/terminfo_strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/terminal/terminal_options.h"
+#include "platform/terminfo/terminal_options.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The standard streams when they are not the terminal: standard output written as bytes (a
-// redirected standard input is read as keys by platform/stream_keyboard.h).
+// redirected standard input is read as keys by platform/keys/stream_keyboard.h).
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """CODE-MAP.md names every source file of the program under its folder's heading, and nothing
-that is not there (python3 tests/code_map_test.py SOURCE_DIR)."""
+that is not there; no folder of the program holds more than a dozen .cpp files of its own
+(python3 tests/code_map_test.py SOURCE_DIR)."""
 
 import pathlib
 import re
@@ -8,6 +9,7 @@ import sys
 
 ROOTS = ("calc", "console", "platform")
 SOURCE_SUFFIXES = {".cpp", ".h", ".py"}
+ROOM_LIMIT = 12
 
 
 def mapped(text):
@@ -43,6 +45,15 @@ def main():
     for path in sorted(named - present):
         print(f"CODE-MAP.md names {path}, which is not there")
         status = 1
+    rooms = {}
+    for path in present:
+        folder, _, name = path.rpartition("/")
+        if name.endswith(".cpp"):
+            rooms[folder] = rooms.get(folder, 0) + 1
+    for folder, count in sorted(rooms.items()):
+        if count > ROOM_LIMIT:
+            print(f"{folder}/ holds {count} .cpp files, more than {ROOM_LIMIT}: give it rooms")
+            status = 1
     if status == 0:
         print(f"ok: {len(present)} files")
     return status

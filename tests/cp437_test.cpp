@@ -1,4 +1,4 @@
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cp437_charset.h"
+#include "platform/charset/cp437_charset.h"
 #include "platform/keys/key_decoder.h"
 
 namespace platform {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminfo/terminal_capabilities.h"
 #include "tests/program_run.h"
 #include "tests/support/child_process.h"
 

@@ -6,8 +6,8 @@
 
 #include "console/byte_sink.h"
 #include "console/screen/screen.h"
-#include "platform/terminal/cp437.h"
-#include "platform/terminal/cp437_charset.h"
+#include "platform/charset/cp437.h"
+#include "platform/charset/cp437_charset.h"
 #include "platform/terminal/renderer.h"
 #include "tests/support/virtual_terminal.h"
 

@@ -1,6 +1,6 @@
 // The capabilities taken from terminfo entries, the strings' own language, and the sequences
 // the renderer sends on each terminal type.
-#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminfo/terminal_capabilities.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "console/byte_sink.h"
 #include "console/screen/screen.h"
 #include "platform/terminal/renderer.h"
-#include "platform/terminal/terminfo_library.h"
-#include "platform/terminal/terminfo_strings.h"
+#include "platform/terminfo/terminfo_library.h"
+#include "platform/terminfo/terminfo_strings.h"
 #include "tests/support/child_process.h"
 #include "tests/support/doubles.h"
 

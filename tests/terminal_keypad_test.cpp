@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/screen/screen.h"
-#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminfo/terminal_capabilities.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "platform/terminal/terminfo_api.h"
+#include "platform/terminfo/terminfo_api.h"
 #include "tests/support/real_types.h"
 
 #if __has_include(<term.h>) && __has_include(<curses.h>)

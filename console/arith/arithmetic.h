@@ -1,6 +1,6 @@
 #pragma once
 // Arithmetic: stored numbers are singles (float); every value inside an expression is an
-// extended real (console/real.h: 64-bit significand, 15-bit exponent, round to nearest even),
+// extended real (console/arith/real.h: 64-bit significand, 15-bit exponent, round to nearest even),
 // computed the same on every machine. Expressions are written with Real operands in the order
 // and grouping of the calculation; the services below are where rounding to a single and the
 // faults happen.

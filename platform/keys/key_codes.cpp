@@ -1,6 +1,6 @@
 #include "platform/keys/key_codes.h"
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 
 namespace platform {
 

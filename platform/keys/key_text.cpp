@@ -1,7 +1,7 @@
 #include "platform/keys/key_text.h"
 
-#include "platform/terminal/cp437.h"
-#include "platform/terminal/cp437_charset.h"
+#include "platform/charset/cp437.h"
+#include "platform/charset/cp437_charset.h"
 #include "platform/keys/key_codes.h"
 
 namespace platform {

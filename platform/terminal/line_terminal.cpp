@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/signals.h"
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace platform {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/terminal/cp437.h"
-#include "platform/terminal/cp437_charset.h"
+#include "platform/charset/cp437.h"
+#include "platform/charset/cp437_charset.h"
 
 namespace platform {
 

@@ -52,7 +52,7 @@
 
 #include "console/byte_sink.h"
 #include "console/screen/screen.h"
-#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminfo/terminal_capabilities.h"
 
 namespace platform {
 

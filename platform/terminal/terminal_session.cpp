@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "platform/signals.h"
-#include "platform/terminal/cp437_charset.h"
-#include "platform/terminal/terminal_options.h"
+#include "platform/charset/cp437_charset.h"
+#include "platform/terminfo/terminal_options.h"
 #include "platform/terminal/terminal_queries.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminal_session_parts.h"

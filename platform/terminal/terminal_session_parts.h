@@ -10,7 +10,7 @@
 #include "console/screen/display.h"
 #include "console/screen/keyboard.h"
 #include "platform/stdio.h"
-#include "platform/terminal/cp437_charset.h"
+#include "platform/charset/cp437_charset.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_modes.h"

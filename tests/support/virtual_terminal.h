@@ -10,7 +10,7 @@
 
 #include "console/byte_sink.h"
 #include "console/screen/screen.h"
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "platform/terminal/renderer.h"
 #include "tests/support/screen_text.h"
 

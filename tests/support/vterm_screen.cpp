@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 
 namespace quelb_test {
 

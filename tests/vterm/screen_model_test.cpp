@@ -16,7 +16,7 @@
 #include "console/console.h"
 #include "console/errors.h"
 #include "console/screen/screen.h"
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 #include "platform/keys/key_decoder.h"
 #include "platform/terminal/renderer.h"
 #include "tests/support/doubles.h"

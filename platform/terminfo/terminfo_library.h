@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/terminal/terminfo_api.h"
+#include "platform/terminfo/terminfo_api.h"
 
 namespace platform {
 

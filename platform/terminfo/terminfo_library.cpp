@@ -1,4 +1,4 @@
-#include "platform/terminal/terminfo_library.h"
+#include "platform/terminfo/terminfo_library.h"
 
 #include <dlfcn.h>
 

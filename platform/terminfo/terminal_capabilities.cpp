@@ -1,10 +1,10 @@
-#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminfo/terminal_capabilities.h"
 
 #include <array>
 #include <string_view>
 
-#include "platform/terminal/terminfo_entry.h"
-#include "platform/terminal/terminfo_strings.h"
+#include "platform/terminfo/terminfo_entry.h"
+#include "platform/terminfo/terminfo_strings.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/terminal/terminfo_entry.h"
+#include "platform/terminfo/terminfo_entry.h"
 
-#include "platform/terminal/terminfo_strings.h"
+#include "platform/terminfo/terminfo_strings.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/terminal/cp437_charset.h"
+#include "platform/charset/cp437_charset.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <string>
 
-#include "platform/terminal/cp437.h"
+#include "platform/charset/cp437.h"
 
 namespace platform {
 namespace {

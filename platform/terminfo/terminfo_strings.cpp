@@ -1,4 +1,4 @@
-#include "platform/terminal/terminfo_strings.h"
+#include "platform/terminfo/terminfo_strings.h"
 
 #include <cctype>
 #include <string_view>

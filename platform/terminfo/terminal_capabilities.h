@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/terminfo_library.h"
+#include "platform/terminfo/terminfo_library.h"
 
 namespace platform {
 

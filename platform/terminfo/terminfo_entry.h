@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/terminal/terminfo_library.h"
+#include "platform/terminfo/terminfo_library.h"
 
 namespace platform {
 

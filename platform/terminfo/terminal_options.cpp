@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_options.h"
+#include "platform/terminfo/terminal_options.h"
 
 #include <langinfo.h>
 
