@@ -1,6 +1,7 @@
 #pragma once
-// Runs the built program as a child process with its standard input and output on pipes, in a
-// session of its own so that it has no controlling terminal to draw on.
+// Runs the built program (or another command the tests need, such as tic) as a child process with
+// its standard input and output on pipes, in a session of its own so that it has no controlling
+// terminal to draw on.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -43,7 +44,9 @@ struct RunOptions {
   std::function<void(pid_t)> started;
 };
 
-inline Outcome run_quelb(const std::string& input, const RunOptions& options = {}) {
+// Runs the command `words` (its first word looked up on PATH; 127 when it cannot be started).
+inline Outcome run_command(const std::vector<std::string>& words, const std::string& input,
+                           const RunOptions& options = {}) {
   signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all of its input
   int in_pipe[2];
   int out_pipe[2];
@@ -69,7 +72,12 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
       setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset)
       unsetenv(name.c_str());
-    exec_program();
+    std::vector<char*> argv;
+    for (const std::string& w : words)
+      argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
   }
   if (options.started) options.started(pid);
   close(in_pipe[0]);
@@ -105,6 +113,10 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
   run.exited = WIFEXITED(status);
   run.status = run.exited ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+inline Outcome run_quelb(const std::string& input, const RunOptions& options = {}) {
+  return run_command(program_command(), input, options);
 }
 
 }  // namespace quelb_test
