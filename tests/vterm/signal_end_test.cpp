@@ -104,12 +104,17 @@ TEST(SignalEnd, AtAnyMomentOfAResume) {
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.wait_row(8, "N=?"));
     ASSERT_TRUE(run.wait_key_wait());
-    const auto delay = std::chrono::microseconds(random() % 3000);
+    const auto delay = std::chrono::microseconds(random() % (stop == SIGSTOP ? 3000 : 1000));
     SCOPED_TRACE(testing::Message()
                  << "stop " << stop << ", signal " << sig << " after " << delay.count() << " us");
     kill(run.pid(), stop);
-    run.run_for(std::chrono::milliseconds(5));
-    kill(run.pid(), SIGCONT);
+    // The program's process group has no parent in its session here (an orphaned group), so a
+    // SIGTSTP does not stop it: the terminal is handed back and taken again at once, and the
+    // moment counts from the stop.
+    if (stop == SIGSTOP) {
+      run.run_for(std::chrono::milliseconds(5));
+      kill(run.pid(), SIGCONT);
+    }
     run.run_for(delay);
     kill(run.pid(), sig);
     expect_handed_back(run, sig);
@@ -128,6 +133,39 @@ TEST(SignalEnd, EveryOtherSignalThatWouldEndTheProcess) {
     kill(run.pid(), sig);
     expect_handed_back(run, sig);
     EXPECT_TRUE(run.screen().cursor().visible);
+  }
+}
+
+// What is typed while the program cannot read (it is stopped) is not left to the shell by an
+// end by a signal, and neither are answers that arrive only after the signal.
+TEST(SignalEnd, InputLeftAtTheEndIsDiscarded) {
+  {
+    SCOPED_TRACE("keys typed while stopped");
+    PtyProgram run;
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_row(8, "N=?"));
+    ASSERT_TRUE(run.wait_key_wait());
+    kill(run.pid(), SIGSTOP);
+    run.type("12");
+    kill(run.pid(), SIGTERM);
+    kill(run.pid(), SIGCONT);
+    expect_handed_back(run, SIGTERM);
+  }
+  {
+    SCOPED_TRACE("answers after the signal");
+    PtyOptions options;
+    options.answer_queries = false;
+    PtyProgram run(options);
+    ASSERT_TRUE(run.started());
+    std::string answers;
+    ASSERT_TRUE(run.wait_until("the queries", [&] {
+      answers += run.take_answers();
+      return answers.find('c') != std::string::npos;
+    }));
+    kill(run.pid(), SIGTERM);
+    run.run_for(std::chrono::milliseconds(50));
+    run.type(answers);
+    expect_handed_back(run, SIGTERM);
   }
 }
 
@@ -177,7 +215,7 @@ TEST(SignalEnd, AnswersSplitAcrossSlowPauses) {
 // one of them made of distinct harmless modes, compiled into a TERMINFO folder of the test's own.
 class LongStrings : public testing::Test {
  protected:
-  // The entry's text, with \\E for ESC, as bytes.
+  // The entry's text, with \E for ESC, as bytes.
   static std::string bytes_of(std::string_view text) {
     std::string b;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -237,6 +275,13 @@ class LongStrings : public testing::Test {
     o.kitty = true;
     return o;
   }
+  // The first question, once the key form the answers turn on (whose undo the hand-back holds
+  // too) has been switched on.
+  static bool asked(PtyProgram& run) {
+    return run.wait_row(8, "N=?") && run.wait_until("the kitty form on", [&] {
+      return run.written().find("\x1b[>1u") != std::string::npos;
+    });
+  }
 
   // Everything from the keypad's undo, which only the hand-back writes, holds each restoring
   // string in full, the scroll region reset to the whole screen and the cursor placed last.
@@ -267,7 +312,7 @@ class LongStrings : public testing::Test {
 TEST_F(LongStrings, ANormalEndHandsBackEveryStringInFull) {
   PtyProgram run(options());
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.wait_row(8, "N=?"));
+  ASSERT_TRUE(asked(run));
   run.type(quelb_test::worked_example("N"));
   EXPECT_EQ(run.wait_exit(), 0);
   expect_in_full(run);
@@ -276,7 +321,7 @@ TEST_F(LongStrings, ANormalEndHandsBackEveryStringInFull) {
 TEST_F(LongStrings, AnEndBySignalHandsBackEveryStringInFull) {
   PtyProgram run(options());
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.wait_row(8, "N=?"));
+  ASSERT_TRUE(asked(run));
   ASSERT_TRUE(run.wait_key_wait());
   kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.wait_exit(), 128 + SIGTERM);
