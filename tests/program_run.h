@@ -1,6 +1,7 @@
 #pragma once
-// Runs the built program as a child process with its standard input and output on pipes, in a
-// session of its own so that it has no controlling terminal to draw on.
+// Runs the built program (or another command the tests need, such as tic) as a child process with
+// its standard input and output on pipes, in a session of its own so that it has no controlling
+// terminal to draw on.
 
 #include <fcntl.h>
 #include <sys/types.h>
@@ -41,9 +42,11 @@ struct RunOptions {
   std::function<void(pid_t)> started;
 };
 
-inline Outcome run_quelb(const std::string& input, const RunOptions& options = {}) {
+// Runs the command `words` (its first word looked up on PATH; 127 when it cannot be started).
+inline Outcome run_command(const std::vector<std::string>& words, const std::string& input,
+                           const RunOptions& options = {}) {
   ChildSpec spec;
-  spec.argv = program_command();
+  spec.argv = words;
   spec.env = {{"QUELB_PRINTER", "/nonexistent/printer"}, {"CUPS_SERVER", "/nonexistent/cups.sock"}};
   for (const auto& [name, value] : options.env)
     spec.env[name] = value;
@@ -63,6 +66,10 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
   const Captured run = run_child(spec, io);
   if (tty >= 0) close(tty);
   return {run.out, run.err, run.status, run.exited, run.hung};
+}
+
+inline Outcome run_quelb(const std::string& input, const RunOptions& options = {}) {
+  return run_command(program_command(), input, options);
 }
 
 }  // namespace quelb_test

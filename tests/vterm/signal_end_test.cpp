@@ -1,7 +1,8 @@
 // The real program on a pseudo-terminal ended by signals at any moment: at the start, while the
 // terminal's answers come, and as it takes the terminal again after a stop. Every run leaves
 // the terminal's modes exactly as found, no mode of its own switched on, and no answer of the
-// terminal in the input for the shell to read.
+// terminal in the input for the shell to read. An entry whose strings are as long as the program
+// takes them is handed back in full, at a normal end and at an end by a signal.
 //
 // QUELB_SIGNAL_RUNS sets the runs of each random loop (30 by default; make soak runs 300).
 
@@ -13,10 +14,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "tests/program_run.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/worked_example.h"
 
@@ -100,12 +104,17 @@ TEST(SignalEnd, AtAnyMomentOfAResume) {
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.wait_row(8, "N=?"));
     ASSERT_TRUE(run.wait_key_wait());
-    const auto delay = std::chrono::microseconds(random() % 3000);
+    const auto delay = std::chrono::microseconds(random() % (stop == SIGSTOP ? 3000 : 1000));
     SCOPED_TRACE(testing::Message()
                  << "stop " << stop << ", signal " << sig << " after " << delay.count() << " us");
     kill(run.pid(), stop);
-    run.run_for(std::chrono::milliseconds(5));
-    kill(run.pid(), SIGCONT);
+    // The program's process group has no parent in its session here (an orphaned group), so a
+    // SIGTSTP does not stop it: the terminal is handed back and taken again at once, and the
+    // moment counts from the stop.
+    if (stop == SIGSTOP) {
+      run.run_for(std::chrono::milliseconds(5));
+      kill(run.pid(), SIGCONT);
+    }
     run.run_for(delay);
     kill(run.pid(), sig);
     expect_handed_back(run, sig);
@@ -124,6 +133,39 @@ TEST(SignalEnd, EveryOtherSignalThatWouldEndTheProcess) {
     kill(run.pid(), sig);
     expect_handed_back(run, sig);
     EXPECT_TRUE(run.screen().cursor().visible);
+  }
+}
+
+// What is typed while the program cannot read (it is stopped) is not left to the shell by an
+// end by a signal, and neither are answers that arrive only after the signal.
+TEST(SignalEnd, InputLeftAtTheEndIsDiscarded) {
+  {
+    SCOPED_TRACE("keys typed while stopped");
+    PtyProgram run;
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_row(8, "N=?"));
+    ASSERT_TRUE(run.wait_key_wait());
+    kill(run.pid(), SIGSTOP);
+    run.type("12");
+    kill(run.pid(), SIGTERM);
+    kill(run.pid(), SIGCONT);
+    expect_handed_back(run, SIGTERM);
+  }
+  {
+    SCOPED_TRACE("answers after the signal");
+    PtyOptions options;
+    options.answer_queries = false;
+    PtyProgram run(options);
+    ASSERT_TRUE(run.started());
+    std::string answers;
+    ASSERT_TRUE(run.wait_until("the queries", [&] {
+      answers += run.take_answers();
+      return answers.find('c') != std::string::npos;
+    }));
+    kill(run.pid(), SIGTERM);
+    run.run_for(std::chrono::milliseconds(50));
+    run.type(answers);
+    expect_handed_back(run, SIGTERM);
   }
 }
 
@@ -167,6 +209,124 @@ TEST(SignalEnd, AnswersSplitAcrossSlowPauses) {
     EXPECT_NE(run.written().find("\x1b[>1u"), std::string::npos);
     EXPECT_EQ(left_on(run.written()), "");
   }
+}
+
+// An entry whose restoring strings are each near the 64 bytes the program takes at most, every
+// one of them made of distinct harmless modes, compiled into a TERMINFO folder of the test's own.
+class LongStrings : public testing::Test {
+ protected:
+  // The entry's text, with \E for ESC, as bytes.
+  static std::string bytes_of(std::string_view text) {
+    std::string b;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text.substr(i, 2) == "\\E") {
+        b += '\x1b';
+        ++i;
+      } else {
+        b += text[i];
+      }
+    }
+    return b;
+  }
+  // `filler` as often as fits in 64 bytes with `tail_bytes` more to come. (Each a sequence of
+  // its own: the test's terminal takes no more than 16 parameters in one.)
+  static std::string padded(std::string_view filler, std::size_t tail_bytes = 0) {
+    std::string s;
+    while (bytes_of(s + std::string(filler)).size() + tail_bytes <= 64)
+      s += filler;
+    return s;
+  }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/quelb-long-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    rmkx_ = padded("\\E[?1l");
+    smam_ = padded("\\E[?7h");
+    cnorm_ = padded("\\E[?25h");
+    se_ = padded("\\E[2 q");
+    // Strings with parameters: 64 bytes as written in the entry, and their expansions near that.
+    csr_head_ = padded("\\E[?12l", 16);
+    cup_head_ = padded("\\E[?1000l", 16);
+    std::ofstream(dir_ + "/long.src")
+        << "quelb-long|restoring strings of 64 bytes,\n"
+           "\tam, xenl, cols#80, lines#25,\n"
+           "\tclear=\\E[H\\E[2J, el=\\E[K, sgr0=\\E[m, bel=^G, cr=\\r, cuu1=\\E[A, cub1=^H,\n"
+           "\tcuf1=\\E[C, ind=\\n, civis=\\E[?25l, rmam=\\E[?7l, smkx=\\E[?1h, Ss=\\E[%p1%d q,\n"
+           "\tcup="
+        << cup_head_ << "\\E[%i%p1%d;%p2%dH,\n\tcsr=" << csr_head_
+        << "\\E[%i%p1%d;%p2%dr,\n\trmkx=" << rmkx_ << ", smam=" << smam_ << ",\n\tcnorm=" << cnorm_
+        << ", Se=" << se_ << ",\n";
+    quelb_test::RunOptions tic;
+    tic.watchdog = std::chrono::seconds(20);
+    const quelb_test::Outcome made =
+        quelb_test::run_command({"tic", "-x", "-o", dir_, dir_ + "/long.src"}, "", tic);
+    if (made.status == 127) GTEST_SKIP() << "tic is not installed";
+    ASSERT_EQ(made.status, 0) << made.out;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  PtyOptions options() const {
+    PtyOptions o;
+    o.env["TERM"] = "quelb-long";
+    o.env["TERMINFO"] = dir_;
+    o.kitty = true;
+    return o;
+  }
+  // The first question, once the key form the answers turn on (whose undo the hand-back holds
+  // too) has been switched on.
+  static bool asked(PtyProgram& run) {
+    return run.wait_row(8, "N=?") && run.wait_until("the kitty form on", [&] {
+      return run.written().find("\x1b[>1u") != std::string::npos;
+    });
+  }
+
+  // Everything from the keypad's undo, which only the hand-back writes, holds each restoring
+  // string in full, the scroll region reset to the whole screen and the cursor placed last.
+  void expect_in_full(const PtyProgram& run) const {
+    const std::string& written = run.written();
+    const std::size_t from = written.rfind(bytes_of(rmkx_));
+    ASSERT_NE(from, std::string::npos) << "no keypad undo";
+    const std::string back = written.substr(from);
+    for (const std::string& s : {bytes_of(smam_), bytes_of(cnorm_), bytes_of(se_),
+                                 bytes_of(csr_head_) + "\x1b[1;25r", std::string("\x1b[<u")})
+      EXPECT_NE(back.find(s), std::string::npos)
+          << testing::PrintToString(s) << " not in " << testing::PrintToString(back);
+    // The cursor's place: the whole of cup's expansion, ESC [ row ; column H after its modes.
+    const std::string cup = bytes_of(cup_head_) + "\x1b[";
+    const std::size_t at = back.rfind(cup);
+    ASSERT_NE(at, std::string::npos) << testing::PrintToString(back);
+    const std::size_t end = back.find_first_not_of("0123456789;", at + cup.size());
+    EXPECT_TRUE(end != std::string::npos && back[end] == 'H')
+        << testing::PrintToString(back.substr(at));
+    EXPECT_TRUE(run.screen().cursor().visible);
+    EXPECT_TRUE(same_modes(run.modes(), run.found_modes()));
+  }
+
+  std::string dir_;
+  std::string rmkx_, smam_, cnorm_, se_, csr_head_, cup_head_;
+};
+
+TEST_F(LongStrings, ANormalEndHandsBackEveryStringInFull) {
+  PtyProgram run(options());
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(asked(run));
+  run.type(quelb_test::worked_example("N"));
+  EXPECT_EQ(run.wait_exit(), 0);
+  expect_in_full(run);
+}
+
+TEST_F(LongStrings, AnEndBySignalHandsBackEveryStringInFull) {
+  PtyProgram run(options());
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(asked(run));
+  ASSERT_TRUE(run.wait_key_wait());
+  kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.wait_exit(), 128 + SIGTERM);
+  expect_in_full(run);
+  EXPECT_EQ(run.input_queued(), 0);
 }
 
 }  // namespace
