@@ -41,6 +41,10 @@ struct RunOptions {
   std::string controlling_terminal;
   // Told the child's process id as soon as it runs.
   std::function<void(pid_t)> started;
+  // The program's arguments.
+  std::vector<std::string> args;
+  // A file that the child's standard error goes to (created or emptied); inherited when empty.
+  std::string stderr_path;
 };
 
 inline Outcome run_quelb(const std::string& input, const RunOptions& options = {}) {
@@ -69,7 +73,11 @@ inline Outcome run_quelb(const std::string& input, const RunOptions& options = {
       setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset)
       unsetenv(name.c_str());
-    exec_program();
+    if (!options.stderr_path.empty()) {
+      const int err = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) dup2(err, 2);
+    }
+    exec_program(options.args);
   }
   if (options.started) options.started(pid);
   close(in_pipe[0]);

@@ -202,6 +202,7 @@ bool CsvReader::next_field(CsvField* field) {
       in_record_ = false;
       return true;
     }
+    if (c != '\r') continue;  // the run goes on in what was read since
     // A CR that no LF follows.
     ++pos_;
     record_empty_ = false;
