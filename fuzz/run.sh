@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(number_scan text_scan template key_decoder line_editor program arguments terminfo_strings)
+targets=(number_scan text_scan template key_decoder line_editor program arguments terminfo_strings
+  csv_reader)
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
