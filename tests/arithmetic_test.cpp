@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "console/errors.h"
 #include "tests/real_support.h"
@@ -51,6 +52,49 @@ TEST(ToIndex, RoundsTiesToEvenWithinTheSixteenBitRange) {
     if (!c.error) {
       EXPECT_EQ(index, c.index);
     }
+  }
+}
+
+// The index read from the bits of a whole subscript and the index by rounding agree on every
+// value, in result and in error: every whole value of the range and its halves and neighbours,
+// both zeros, the encodings no operation makes, and every magnitude from the denormals up.
+TEST(ToIndex, BitsOfAWholeSubscriptGiveTheRoundedIndex) {
+  std::vector<Real> subscripts = {
+      Real{},
+      -Real{},
+      Real::from_bits(0, 1),                        // the smallest denormal
+      Real::from_bits(0x8000, 0x4000000000000000),  // a negative denormal
+      Real::from_bits(0, Real::kLeadingBit),        // a pseudo-denormal: the smallest normal
+      Real::from_bits(Real::kBias + 3, Real::kLeadingBit >> 3),  // an unnormal of whole bits
+      Real::from_bits(Real::kBias, 0),                           // an unnormal of zero bits
+      std::numeric_limits<Real>::infinity(),
+      -std::numeric_limits<Real>::infinity(),
+      Real::from_bits(0xFFFF, 0xC000000000000000),  // the default not-a-number
+      Real::from_bits(0x7FFF, 0x8000000000000001),  // a signalling not-a-number
+      Real::from_bits(0x7FFF, 0x4000000000000000),  // a pseudo-not-a-number
+  };
+  for (int e = -16382; e <= 16383; e += 7) {
+    for (Real x : {two_to(e), next_toward_zero(two_to(e)), -(two_to(e) + two_to(e - 63))})
+      subscripts.push_back(x);
+  }
+  const Real half = Real(1) / Real(2);
+  for (int k = -32770; k <= 32770; ++k) {
+    const Real whole = Real(k);
+    subscripts.push_back(whole);
+    subscripts.push_back(whole + half);
+    if (k != 0) {
+      subscripts.push_back(next_toward_zero(whole));
+      // One unit away from zero: the low bits of a whole number of 16 bits are clear.
+      subscripts.push_back(Real::from_bits(whole.sign_exponent(), whole.significand() + 1));
+    }
+  }
+  for (const Real x : subscripts) {
+    SCOPED_TRACE(::testing::PrintToString(x));
+    std::int16_t fast = 0, rounded = 0;
+    const auto fast_error = error_of([&] { fast = to_index(x); });
+    const auto rounded_error = error_of([&] { rounded = rounded_index(x); });
+    ASSERT_EQ(fast_error, rounded_error);
+    ASSERT_EQ(fast, rounded);
   }
 }
 
