@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfenv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "console/arith/power.h"
 #include "console/errors.h"
 #include "tests/real_support.h"
 
@@ -255,6 +257,55 @@ TEST(Power, BaseOneAndPowersOfTwoIntoTheDenormals) {
     const Real result = power(c.x, c.y);
     EXPECT_EQ(result.sign_exponent(), Real(c.result).sign_exponent());
     EXPECT_EQ(result.significand(), Real(c.result).significand());
+  }
+}
+
+// y log2 x keeps the logarithm of its last base. Bases that differ in one bit of the exponent or
+// of the significand, denormals and pseudo-denormals, taken in turn, alternating and repeated, give
+// what each gives taken first after another base.
+TEST(Power, LogarithmOfTheLastBaseGivesTheSameBits) {
+  std::mt19937_64 random(21);
+  std::vector<Real> bases = {1,
+                             2,
+                             Real(0.5),
+                             3,
+                             6,
+                             Real::from_bits(Real::kBias, Real::kLeadingBit | 1),
+                             Real::from_bits(0, 1),
+                             Real::from_bits(0, Real::kLeadingBit),  // a pseudo-denormal
+                             Real::from_bits(1, Real::kLeadingBit),  // the same value, normal
+                             std::numeric_limits<Real>::max()};
+  for (int k = 0; k < 300; ++k) {
+    const Real x = Real::from_bits(static_cast<std::uint16_t>(Real::kBias - 20 + random() % 40),
+                                   random() | Real::kLeadingBit);
+    bases.push_back(x);
+    bases.push_back(scale(x, 1));
+    bases.push_back(Real::from_bits(x.sign_exponent(), x.significand() ^ 1));
+  }
+  const Real exponents[] = {2, 3, -1, Real(0.5), Real(1) / Real(3)};
+  const Real other = 7;
+  // Each base's results taken first after another base, for each exponent.
+  std::vector<std::array<Real, std::size(exponents)>> fresh(bases.size());
+  for (std::size_t i = 0; i < bases.size(); ++i) {
+    for (std::size_t e = 0; e < std::size(exponents); ++e) {
+      y_log2_x(other, 1);
+      fresh[i][e] = y_log2_x(bases[i], exponents[e]);
+    }
+  }
+  const auto expect_fresh = [&](std::size_t i, std::size_t e) {
+    const Real r = y_log2_x(bases[i], exponents[e]);
+    ASSERT_EQ(r.sign_exponent(), fresh[i][e].sign_exponent()) << i << " " << e;
+    ASSERT_EQ(r.significand(), fresh[i][e].significand()) << i << " " << e;
+  };
+  for (std::size_t i = 1; i < bases.size(); ++i) {
+    for (std::size_t e = 0; e < std::size(exponents); ++e) {
+      const std::size_t f = (e + 1) % std::size(exponents);
+      expect_fresh(i - 1, e);
+      expect_fresh(i, e);
+      expect_fresh(i - 1, f);
+      expect_fresh(i, f);
+      expect_fresh(i, e);
+    }
   }
 }
 
