@@ -26,6 +26,14 @@ Real default_nan() {
   return Real::from_bits(0xFFFF, 0xC000000000000000u);
 }
 
+// A normal value in its canonical encoding: a biased exponent of 1 to 0x7FFE and the leading bit
+// set. Nearly every operand is one, and for two of them every operation goes straight to its
+// arithmetic: no encoding to take apart, no infinity, not-a-number or zero to look for.
+bool plain(Real x) {
+  return static_cast<unsigned>(x.biased_exponent() - 1) < Real::kMaxBiased - 1 &&
+         (x.significand() & Real::kLeadingBit) != 0;
+}
+
 // The encodings that no operation makes, taken as the x87 unit takes them: a pseudo-denormal
 // (biased exponent 0 with the leading bit set) is the normal value of the same bits with biased
 // exponent 1; an unnormal, pseudo-infinity or pseudo-not-a-number (a biased exponent other
@@ -111,6 +119,19 @@ Real add_finite(Unpacked a, Unpacked b) {
 }  // namespace
 
 Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
+  // The leading bit at bit 127 and a normal result, before rounding and after: 64 bits dropped.
+  if ((significand >> 127) != 0 && exponent >= kMinExponent && exponent < kMaxExponent) {
+    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
+    const auto rest = static_cast<std::uint64_t>(significand);
+    if (rest > kLeadingBit || (rest == kLeadingBit && (sticky || (kept & 1) != 0))) {
+      ++kept;
+      if (kept == 0) {  // 2^64: the next exponent, still below the largest
+        kept = kLeadingBit;
+        ++exponent;
+      }
+    }
+    return from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (exponent + kBias)), kept);
+  }
   if (significand == 0) return from_bits(sign_bit(negative), 0);
   const int leading = std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
   const int shift =
@@ -150,6 +171,7 @@ Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
 }
 
 Real operator+(Real a, Real b) {
+  if (plain(a) && plain(b)) return add_finite(unpack(a), unpack(b));
   if (!take_operands(a, b)) return default_nan();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
@@ -165,14 +187,19 @@ Real operator+(Real a, Real b) {
 }
 
 Real operator-(Real a, Real b) {
+  if (plain(a) && plain(b)) return add_finite(unpack(a), unpack(-b));
   if (!take_operands(a, b)) return default_nan();
   if (b.is_nan()) return propagate_nan(a, b);
   return a + -b;
 }
 
 Real operator*(Real a, Real b) {
-  if (!take_operands(a, b)) return default_nan();
   const bool negative = a.sign() != b.sign();
+  if (plain(a) && plain(b)) {
+    return Real::rounded(negative, a.biased_exponent() + b.biased_exponent() - 2 * Real::kBias + 1,
+                         Wide{a.significand()} * b.significand());
+  }
+  if (!take_operands(a, b)) return default_nan();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
     if (a.is_zero() || b.is_zero()) return default_nan();
@@ -211,6 +238,9 @@ Real operator/(Real a, Real b) {
 }
 
 bool operator==(Real a, Real b) {
+  if (plain(a) && plain(b)) {
+    return a.sign_exponent() == b.sign_exponent() && a.significand() == b.significand();
+  }
   a = canonical(a);
   b = canonical(b);
   if (a.is_nan() || b.is_nan()) return false;
@@ -219,10 +249,12 @@ bool operator==(Real a, Real b) {
 }
 
 bool operator<(Real a, Real b) {
-  a = canonical(a);
-  b = canonical(b);
-  if (a.is_nan() || b.is_nan()) return false;
-  if (a.is_zero() && b.is_zero()) return false;
+  if (!plain(a) || !plain(b)) {
+    a = canonical(a);
+    b = canonical(b);
+    if (a.is_nan() || b.is_nan()) return false;
+    if (a.is_zero() && b.is_zero()) return false;
+  }
   if (a.sign() != b.sign()) return a.sign();
   // Same sign: the encodings order the magnitudes, denormals below normals.
   const auto key = [](Real x) {
