@@ -111,7 +111,15 @@ bool ProfileReader::take_number(int k, float& value, ProfileInput& profile) {
     profile.fault = place(f.line, f.column) + field_fault_reason(f, kNames[k]);
     return false;
   }
-  const FieldNumber n = read_field_number(f.text, decimal_mark());
+  // H, B and Z repeat on every row of a profile: a field's text as in the row before gives the
+  // number it gave there.
+  LastNumber& last = last_number_[k];
+  if (!last.known || last.text != f.text) {
+    last.number = read_field_number(f.text, decimal_mark());
+    last.text = f.text;
+    last.known = true;
+  }
+  const FieldNumber& n = last.number;
   if (n.fault != FieldNumber::Fault::kNone) {
     profile.fault = place(f.line, f.column) + number_fault_reason(n, f, kNames[k]);
     return false;

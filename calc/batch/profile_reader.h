@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calc/batch/csv_reader.h"
+#include "calc/batch/number_text.h"
 #include "console/byte_source.h"
 
 namespace calc::batch {
@@ -56,12 +57,20 @@ class ProfileReader {
   // The number in column k (1 to 5) of the record, or false with the profile's fault set.
   bool take_number(int k, float& value, ProfileInput& profile);
 
+  // The number last read from each column and its field's text.
+  struct LastNumber {
+    bool known = false;
+    std::string text;
+    FieldNumber number;
+  };
+
   CsvReader csv_;
   char separator_ = ',';
   std::array<int, kColumns> column_of_{};  // each one's place in a record, from 1
   int last_kept_ = 0;
   std::array<CsvField, kColumns> fields_;
   std::array<bool, kColumns> present_{};
+  std::array<LastNumber, kColumns> last_number_{};
   long record_line_ = 0;
   bool pending_ = false;
 };

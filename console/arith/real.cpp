@@ -266,12 +266,13 @@ bool operator<(Real a, Real b) {
 namespace {
 
 // Rounds a finite value to an IEEE format of `precision` bits with the given exponent limits,
-// and returns its encoding.
-std::uint64_t to_ieee(Real x, int precision, int exponent_bits) {
+// and returns its encoding. A template, so that every shift and limit is a constant of its format.
+template <int precision, int exponent_bits>
+std::uint64_t to_ieee(Real x) {
   x = canonical(x);
-  const int fraction_bits = precision - 1;
-  const int field_max = (1 << exponent_bits) - 1;
-  const int bias = field_max >> 1;
+  constexpr int fraction_bits = precision - 1;
+  constexpr int field_max = (1 << exponent_bits) - 1;
+  constexpr int bias = field_max >> 1;
   const std::uint64_t sign = std::uint64_t{x.sign()} << (fraction_bits + exponent_bits);
   const std::uint64_t infinity_bits = sign | (std::uint64_t(field_max) << fraction_bits);
   if (x.is_nan()) {
@@ -282,31 +283,38 @@ std::uint64_t to_ieee(Real x, int precision, int exponent_bits) {
   if (x.is_zero()) return sign;
   const Unpacked u = unpack(x);
   if (u.exponent > bias) return infinity_bits;
-  const int min_exponent = 1 - bias;
-  // Bits of the 64 to drop: those below the format's precision, more below its normal range.
-  int drop = 64 - precision;
-  if (u.exponent < min_exponent) drop += min_exponent - u.exponent;
+  constexpr int min_exponent = 1 - bias;
+  if (u.exponent >= min_exponent) {
+    // A normal result: the bits below the format's precision are dropped.
+    constexpr int normal_drop = 64 - precision;
+    std::uint64_t kept = u.significand >> normal_drop;
+    const std::uint64_t rest = u.significand & ((std::uint64_t{1} << normal_drop) - 1);
+    constexpr std::uint64_t half = std::uint64_t{1} << (normal_drop - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    // The leading bit is counted into the exponent field; a carry to 2^precision adds one more.
+    const std::uint64_t bits = (std::uint64_t(u.exponent + bias - 1) << fraction_bits) + kept;
+    if ((bits >> fraction_bits) >= std::uint64_t(field_max)) return infinity_bits;
+    return sign | bits;
+  }
+  // Below the normal range: more bits dropped, and the result a denormal or zero.
+  const int drop = 64 - precision + min_exponent - u.exponent;
   if (drop > 64) return sign;  // below half of the smallest denormal
   const Wide s = Wide{u.significand};
   std::uint64_t kept = drop >= 64 ? 0 : static_cast<std::uint64_t>(s >> drop);
   const Wide rest = s & ((Wide{1} << drop) - 1);
   const Wide half = Wide{1} << (drop - 1);
   if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
-  if (u.exponent < min_exponent) return sign | kept;  // a carry into the leading bit is normal
-  // The leading bit is counted into the exponent field; a carry to 2^precision adds one more.
-  const std::uint64_t bits = (std::uint64_t(u.exponent + bias - 1) << fraction_bits) + kept;
-  if ((bits >> fraction_bits) >= std::uint64_t(field_max)) return infinity_bits;
-  return sign | bits;
+  return sign | kept;  // a carry into the leading bit is normal
 }
 
 }  // namespace
 
 Real::operator float() const {
-  return std::bit_cast<float>(static_cast<std::uint32_t>(to_ieee(*this, 24, 8)));
+  return std::bit_cast<float>(static_cast<std::uint32_t>(to_ieee<24, 8>(*this)));
 }
 
 Real::operator double() const {
-  return std::bit_cast<double>(to_ieee(*this, 53, 11));
+  return std::bit_cast<double>(to_ieee<53, 11>(*this));
 }
 
 Real scale(Real x, int n) {
