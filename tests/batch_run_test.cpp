@@ -137,6 +137,22 @@ TEST(BatchRun, FaultsEndTheirProfileOnly) {
                        "ok,2,2,5,0,1,1,1,1,ok\n");
 }
 
+// A field's number is kept while its text repeats: another text of the same number, a text
+// coming back, and a bad field repeated in the next profile, each reported at its own line.
+TEST(BatchRun, RepeatedFieldsReadAsTheirFirst) {
+  const Ran r =
+      run("profile,H,B,Z,Y,V\n"
+          "same,1,2,1,0,1\nsame,1.0,2,1,0.5,1\nsame,1,2,1,1,1\n"
+          "w1,1,2,1,0,fast\nw2,1,2,1,0,fast\n"
+          "back,1,2,1,0,1\nback,2,2,1,1,1\n");
+  EXPECT_EQ(r.out, std::string(kHeader) +
+                       "same,3,1,2,1,1,1,1,1,ok\n"
+                       "w1,1,,,,,,,,\"error: line 5, column 6: V \"\"fast\"\" is not a number\"\n"
+                       "w2,1,,,,,,,,\"error: line 6, column 6: V \"\"fast\"\" is not a number\"\n"
+                       "back,2,,,,,,,,\"error: line 8, column 2: H \"\"2\"\" differs from the "
+                       "profile's first row (1)\"\n");
+}
+
 TEST(BatchRun, NamesAreShownWithoutControlCharacters) {
   const Ran r =
       run("profile,H,B,Z,Y,V\n\"a\x07\\\"\"\r\nb;\xff\",2,5,0,0,1\n\"a\x07\\\"\"\r\nb;\xff\",2,5,0,"
