@@ -142,6 +142,7 @@ Fine log2_of(Real x) {
 
   // ln(1 + z) = z * (1 - z/2 + z^2/3 - ...), by Horner's rule.
   Fine sum = constant(tables::kLog1pCoefficients[0]);
+#pragma GCC unroll 16
   for (std::size_t k = 1; k < std::size(tables::kLog1pCoefficients); ++k)
     sum = constant(tables::kLog1pCoefficients[k]) + z * sum;
   sum = one + z * sum;
@@ -195,6 +196,7 @@ Real two_to_f_minus_1(Real f) {
   }
   const Fine u = g * constant(tables::kLn2);
   Fine sum = constant(tables::kExpm1Coefficients[0]);
+#pragma GCC unroll 16
   for (std::size_t k = 1; k < std::size(tables::kExpm1Coefficients); ++k)
     sum = constant(tables::kExpm1Coefficients[k]) + u * sum;
   const Fine E = u * (one + u * sum);

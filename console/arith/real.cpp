@@ -116,11 +116,59 @@ Real add_finite(Unpacked a, Unpacked b) {
   return Real::rounded(a.negative, a.exponent + 1, difference);
 }
 
+// Real::rounded beyond its common case: any place of the leading bit, any exponent.
+[[gnu::noinline]] Real rounded_in_general(bool negative, int exponent, Wide significand,
+                                          bool sticky) {
+  if (significand == 0) return Real::from_bits(sign_bit(negative), 0);
+  const int leading = std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
+  const int shift =
+      leading < 64 ? leading : 64 + std::countl_zero(static_cast<std::uint64_t>(significand));
+  significand <<= shift;
+  exponent -= shift;
+  // Bits dropped below the 64 kept: 64 for a normal result, more for a denormal one.
+  int drop = 64;
+  if (exponent < kMinExponent) {
+    const int extra = kMinExponent - exponent;
+    // Every bit below half of the smallest denormal: zero.
+    if (extra > 64) return Real::from_bits(sign_bit(negative), 0);
+    if (extra == 64) {
+      // Only the tie and above round up to the smallest denormal.
+      const bool above_half = (significand << 1) != 0 || sticky;
+      if (significand >> 127 != 0 && above_half) return Real::from_bits(sign_bit(negative), 1);
+      return Real::from_bits(sign_bit(negative), 0);
+    }
+    drop += extra;
+  }
+  std::uint64_t kept = drop >= 128 ? 0 : static_cast<std::uint64_t>(significand >> drop);
+  const Wide rest = significand & ((Wide{1} << drop) - 1);
+  const Wide half = Wide{1} << (drop - 1);
+  if (rest > half || (rest == half && (sticky || (kept & 1) != 0))) {
+    ++kept;
+    if (kept == 0) {  // the carry ran out of the significand: 2^64
+      kept = Real::kLeadingBit;
+      ++exponent;
+    }
+  }
+  if (drop > 64) {
+    // Denormal; a carry into the leading bit makes it the smallest normal value.
+    return Real::from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (kept >> 63)), kept);
+  }
+  if (exponent > kMaxExponent) return infinity(negative);
+  return Real::from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (exponent + Real::kBias)),
+                         kept);
+}
+
 }  // namespace
 
 Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
-  // The leading bit at bit 127 and a normal result, before rounding and after: 64 bits dropped.
-  if ((significand >> 127) != 0 && exponent >= kMinExponent && exponent < kMaxExponent) {
+  // The common case: the leading bit in the high half, and a normal result before rounding and
+  // after. The leading bit is moved to bit 127, and the low 64 bits are dropped.
+  const auto high = static_cast<std::uint64_t>(significand >> 64);
+  if (high == 0) return rounded_in_general(negative, exponent, significand, sticky);
+  const int shift = std::countl_zero(high);
+  significand <<= shift;
+  exponent -= shift;
+  if (exponent >= kMinExponent && exponent < kMaxExponent) {
     std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
     const auto rest = static_cast<std::uint64_t>(significand);
     if (rest > kLeadingBit || (rest == kLeadingBit && (sticky || (kept & 1) != 0))) {
@@ -132,42 +180,7 @@ Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
     }
     return from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (exponent + kBias)), kept);
   }
-  if (significand == 0) return from_bits(sign_bit(negative), 0);
-  const int leading = std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
-  const int shift =
-      leading < 64 ? leading : 64 + std::countl_zero(static_cast<std::uint64_t>(significand));
-  significand <<= shift;
-  exponent -= shift;
-  // Bits dropped below the 64 kept: 64 for a normal result, more for a denormal one.
-  int drop = 64;
-  if (exponent < kMinExponent) {
-    const int extra = kMinExponent - exponent;
-    // Every bit below half of the smallest denormal: zero.
-    if (extra > 64) return from_bits(sign_bit(negative), 0);
-    if (extra == 64) {
-      // Only the tie and above round up to the smallest denormal.
-      const bool above_half = (significand << 1) != 0 || sticky;
-      if (significand >> 127 != 0 && above_half) return from_bits(sign_bit(negative), 1);
-      return from_bits(sign_bit(negative), 0);
-    }
-    drop += extra;
-  }
-  std::uint64_t kept = drop >= 128 ? 0 : static_cast<std::uint64_t>(significand >> drop);
-  const Wide rest = significand & ((Wide{1} << drop) - 1);
-  const Wide half = Wide{1} << (drop - 1);
-  if (rest > half || (rest == half && (sticky || (kept & 1) != 0))) {
-    ++kept;
-    if (kept == 0) {  // the carry ran out of the significand: 2^64
-      kept = kLeadingBit;
-      ++exponent;
-    }
-  }
-  if (drop > 64) {
-    // Denormal; a carry into the leading bit makes it the smallest normal value.
-    return from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (kept >> 63)), kept);
-  }
-  if (exponent > kMaxExponent) return infinity(negative);
-  return from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (exponent + kBias)), kept);
+  return rounded_in_general(negative, exponent, significand, sticky);
 }
 
 Real operator+(Real a, Real b) {
