@@ -109,7 +109,10 @@ Real add_finite(Unpacked a, Unpacked b) {
   // The larger magnitude's leading bit at bit 126, one bit of headroom for a carry and 63 guard
   // bits below; the smaller is aligned with every lost bit kept in bit 0.
   const Wide x = Wide{a.significand} << 63;
-  const Wide y = shift_right_jamming(Wide{b.significand} << 63, a.exponent - b.exponent);
+  // Within 63 places the smaller one loses no bit: its 63 low bits are zero.
+  const int gap = a.exponent - b.exponent;
+  const Wide y = gap <= 63 ? Wide{b.significand} << (63 - gap)
+                           : shift_right_jamming(Wide{b.significand} << 63, gap);
   if (a.negative == b.negative) return Real::rounded(a.negative, a.exponent + 1, x + y);
   const Wide difference = x - y;
   if (difference == 0) return Real{};  // an exact zero is +0 under rounding to nearest
