@@ -26,14 +26,6 @@ Real default_nan() {
   return Real::from_bits(0xFFFF, 0xC000000000000000u);
 }
 
-// A normal value in its canonical encoding: a biased exponent of 1 to 0x7FFE and the leading bit
-// set. Nearly every operand is one, and for two of them every operation goes straight to its
-// arithmetic: no encoding to take apart, no infinity, not-a-number or zero to look for.
-bool plain(Real x) {
-  return static_cast<unsigned>(x.biased_exponent() - 1) < Real::kMaxBiased - 1 &&
-         (x.significand() & Real::kLeadingBit) != 0;
-}
-
 // The encodings that no operation makes, taken as the x87 unit takes them: a pseudo-denormal
 // (biased exponent 0 with the leading bit set) is the normal value of the same bits with biased
 // exponent 1; an unnormal, pseudo-infinity or pseudo-not-a-number (a biased exponent other
@@ -119,9 +111,10 @@ Real add_finite(Unpacked a, Unpacked b) {
   return Real::rounded(a.negative, a.exponent + 1, difference);
 }
 
+}  // namespace
+
 // Real::rounded beyond its common case: any place of the leading bit, any exponent.
-[[gnu::noinline]] Real rounded_in_general(bool negative, int exponent, Wide significand,
-                                          bool sticky) {
+Real Real::rounded_in_general(bool negative, int exponent, Wide significand, bool sticky) {
   if (significand == 0) return Real::from_bits(sign_bit(negative), 0);
   const int leading = std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
   const int shift =
@@ -161,33 +154,7 @@ Real add_finite(Unpacked a, Unpacked b) {
                          kept);
 }
 
-}  // namespace
-
-Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
-  // The common case: the leading bit in the high half, and a normal result before rounding and
-  // after. The leading bit is moved to bit 127, and the low 64 bits are dropped.
-  const auto high = static_cast<std::uint64_t>(significand >> 64);
-  if (high == 0) return rounded_in_general(negative, exponent, significand, sticky);
-  const int shift = std::countl_zero(high);
-  significand <<= shift;
-  exponent -= shift;
-  if (exponent >= kMinExponent && exponent < kMaxExponent) {
-    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
-    const auto rest = static_cast<std::uint64_t>(significand);
-    if (rest > kLeadingBit || (rest == kLeadingBit && (sticky || (kept & 1) != 0))) {
-      ++kept;
-      if (kept == 0) {  // 2^64: the next exponent, still below the largest
-        kept = kLeadingBit;
-        ++exponent;
-      }
-    }
-    return from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (exponent + kBias)), kept);
-  }
-  return rounded_in_general(negative, exponent, significand, sticky);
-}
-
-Real operator+(Real a, Real b) {
-  if (plain(a) && plain(b)) return add_finite(unpack(a), unpack(b));
+Real Real::add_in_general(Real a, Real b) {
   if (!take_operands(a, b)) return default_nan();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
@@ -202,19 +169,14 @@ Real operator+(Real a, Real b) {
   return add_finite(unpack(a), unpack(b));
 }
 
-Real operator-(Real a, Real b) {
-  if (plain(a) && plain(b)) return add_finite(unpack(a), unpack(-b));
+Real Real::subtract_in_general(Real a, Real b) {
   if (!take_operands(a, b)) return default_nan();
   if (b.is_nan()) return propagate_nan(a, b);
   return a + -b;
 }
 
-Real operator*(Real a, Real b) {
+Real Real::multiply_in_general(Real a, Real b) {
   const bool negative = a.sign() != b.sign();
-  if (plain(a) && plain(b)) {
-    return Real::rounded(negative, a.biased_exponent() + b.biased_exponent() - 2 * Real::kBias + 1,
-                         Wide{a.significand()} * b.significand());
-  }
   if (!take_operands(a, b)) return default_nan();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
@@ -253,10 +215,7 @@ Real operator/(Real a, Real b) {
   return Real::rounded(negative, x.exponent - y.exponent + 1, (Wide{high} << 64) | low, sticky);
 }
 
-bool operator==(Real a, Real b) {
-  if (plain(a) && plain(b)) {
-    return a.sign_exponent() == b.sign_exponent() && a.significand() == b.significand();
-  }
+bool Real::equal_in_general(Real a, Real b) {
   a = canonical(a);
   b = canonical(b);
   if (a.is_nan() || b.is_nan()) return false;
@@ -264,13 +223,11 @@ bool operator==(Real a, Real b) {
   return a.sign_exponent() == b.sign_exponent() && a.significand() == b.significand();
 }
 
-bool operator<(Real a, Real b) {
-  if (!plain(a) || !plain(b)) {
-    a = canonical(a);
-    b = canonical(b);
-    if (a.is_nan() || b.is_nan()) return false;
-    if (a.is_zero() && b.is_zero()) return false;
-  }
+bool Real::less_in_general(Real a, Real b) {
+  a = canonical(a);
+  b = canonical(b);
+  if (a.is_nan() || b.is_nan()) return false;
+  if (a.is_zero() && b.is_zero()) return false;
   if (a.sign() != b.sign()) return a.sign();
   // Same sign: the encodings order the magnitudes, denormals below normals.
   const auto key = [](Real x) {
