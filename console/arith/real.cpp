@@ -282,11 +282,11 @@ std::uint64_t to_ieee(Real x) {
 
 }  // namespace
 
-Real::operator float() const {
+float Real::single_in_general() const {
   return std::bit_cast<float>(static_cast<std::uint32_t>(to_ieee<24, 8>(*this)));
 }
 
-Real::operator double() const {
+double Real::double_in_general() const {
   return std::bit_cast<double>(to_ieee<53, 11>(*this));
 }
 

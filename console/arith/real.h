@@ -59,8 +59,18 @@ class Real {
 
   // Rounded once to nearest even, with the single's or double's denormals; past the largest
   // finite value the result is an infinity.
-  explicit operator float() const;
-  explicit operator double() const;
+  // Inline for a normal value whose result is normal.
+  explicit operator float() const {
+    if (const std::uint64_t bits = narrowed_plain<24, 8>(*this)) {
+      return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    }
+    return single_in_general();
+  }
+  explicit operator double() const {
+    if (const std::uint64_t bits = narrowed_plain<53, 11>(*this))
+      return std::bit_cast<double>(bits);
+    return double_in_general();
+  }
 
   constexpr std::uint64_t significand() const { return significand_; }
   constexpr std::uint16_t sign_exponent() const { return sign_exponent_; }
@@ -107,6 +117,29 @@ class Real {
   static bool less_in_general(Real a, Real b);
   // a + b for two plain values.
   static Real add_plain(Real a, Real b);
+  float single_in_general() const;
+  double double_in_general() const;
+
+  // The encoding in the IEEE format of `precision` significand bits (hidden bit counted) and
+  // `exponent_bits` of a plain value whose result is a normal value of the format, rounded to
+  // nearest even; 0 for any other value.
+  template <int precision, int exponent_bits>
+  static constexpr std::uint64_t narrowed_plain(Real x) {
+    constexpr int fraction_bits = precision - 1;
+    constexpr int field_max = (1 << exponent_bits) - 1;
+    constexpr int bias = field_max >> 1;
+    const int exponent = x.biased_exponent() - kBias;
+    if (!x.is_plain() || exponent < 1 - bias || exponent > bias) return 0;
+    constexpr int drop = 64 - precision;
+    std::uint64_t kept = x.significand_ >> drop;
+    const std::uint64_t rest = x.significand_ & ((std::uint64_t{1} << drop) - 1);
+    constexpr std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    // The leading bit is counted into the exponent field; a carry to 2^precision adds one more.
+    const std::uint64_t bits = (std::uint64_t(exponent + bias - 1) << fraction_bits) + kept;
+    if ((bits >> fraction_bits) >= std::uint64_t(field_max)) return 0;  // an infinity
+    return (std::uint64_t{x.sign()} << (fraction_bits + exponent_bits)) | bits;
+  }
 
   // An IEEE value with `precision` significand bits (hidden bit counted) and an exponent field of
   // `exponent_bits`, widened exactly.
