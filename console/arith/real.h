@@ -134,7 +134,7 @@ class Real {
     std::uint64_t kept = x.significand_ >> drop;
     const std::uint64_t rest = x.significand_ & ((std::uint64_t{1} << drop) - 1);
     constexpr std::uint64_t half = std::uint64_t{1} << (drop - 1);
-    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    kept += static_cast<std::uint64_t>((rest > half) | ((rest == half) & ((kept & 1) != 0)));
     // The leading bit is counted into the exponent field; a carry to 2^precision adds one more.
     const std::uint64_t bits = (std::uint64_t(exponent + bias - 1) << fraction_bits) + kept;
     if ((bits >> fraction_bits) >= std::uint64_t(field_max)) return 0;  // an infinity
@@ -186,12 +186,12 @@ inline Real Real::rounded(bool negative, int exponent, Wide significand, bool st
   }
   std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
   const auto rest = static_cast<std::uint64_t>(significand);
-  if (rest > kLeadingBit || (rest == kLeadingBit && (sticky || (kept & 1) != 0))) {
-    ++kept;
-    if (kept == 0) {  // 2^64: the next exponent, still below the largest
-      kept = kLeadingBit;
-      ++exponent;
-    }
+  // Whether to round up, without a branch: it goes either way as often as the other.
+  kept += static_cast<std::uint64_t>((rest > kLeadingBit) |
+                                     ((rest == kLeadingBit) & (sticky | ((kept & 1) != 0))));
+  if (kept == 0) {  // 2^64: the next exponent, still below the largest
+    kept = kLeadingBit;
+    ++exponent;
   }
   return from_bits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + kBias)), kept);
 }
