@@ -6,6 +6,7 @@
 2. Bytes written back per keystroke on a pseudo-terminal (TERM=xterm, 80x25, UTF-8), the same
    actions on the same line beside readline 8.2 (bash's read -e), in the same run.
 3. The number services under Google Benchmark, each as a ratio of its C library baseline.
+4. The batch form on 10^6 rows beside pandas on the same file (bench/batch_bench.py).
 Each figure is printed with the target it is held to and what that target measures; the run
 ends with a list of the targets missed and exits with status 1 when there is any.
 """
@@ -190,6 +191,9 @@ def main():
     runs = whole_runs(build)
     ours, theirs = keystrokes(build)
     micro = services(build)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import batch_bench
+    batch = batch_bench.measure(build)
 
     print(f"\n1. Whole piped run of the worked example, {RUNS} interleaved pairs, "
           f"{runs['bytes']} bytes out each")
@@ -248,6 +252,16 @@ def main():
            "the CPU time of the list form, the template layout, number reading and power "
            "against the C library call that does the nearest job (which follows none of "
            "their rules)" + (f"; slower: {', '.join(slow)}" if slow else ""))
+
+    print(f"\n4. quelb --batch on {batch_bench.ROWS} rows ({batch_bench.ROWS // batch_bench.POINTS} "
+          "profiles), best of two runs each, beside pandas (float64, vectorised)")
+    print(f"   {'':24}{'best s':>10}{'peak RSS':>12}")
+    for name, (seconds, rss) in batch.items():
+        print(f"   {name:24}{seconds:>10.3f}{rss / 1024:>9.2f} MB")
+    target("batch wall time <= pandas'", batch["quelb"][0] <= batch["pandas"][0],
+           "reading the CSV, computing every profile and writing its row, end to end")
+    target("batch peak RSS <= 8 MB", batch["quelb"][1] <= 8192,
+           "one profile held at a time, however large the file")
 
     if missed:
         print(f"\nmake bench: {len(missed)} target(s) missed: {'; '.join(missed)}")

@@ -11,6 +11,7 @@ constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kHelp =
     "Usage: quelb [OPTION]\n"
+    "  or:  quelb --batch [--format csv|json] [--plot FILE.svg] [FILE...]\n"
     "Mean velocity and the Coriolis (ALFA) and Boussinesq (BETA) coefficients of a\n"
     "measured velocity profile in a trapezoidal channel, by trapezoidal integration\n"
     "over the height.\n"
@@ -23,6 +24,18 @@ constexpr std::string_view kHelp =
     "\n"
     "  -h, --help     show this text and end\n"
     "  -V, --version  show the version and end\n"
+    "\n"
+    "With --batch the program asks nothing: it reads the points of many profiles\n"
+    "from CSV files (standard input when none is named, or for -), one row a point,\n"
+    "the rows of a profile together, under a header naming the columns profile, H,\n"
+    "B, Z, Y and V (any order and case; other columns are passed over). Fields are\n"
+    "separated by commas, by semicolons with decimal commas, or by tabs. Each\n"
+    "profile is computed as the dialogue would, and one row a profile is written:\n"
+    "profile,N,H,B,Z,VM,ALFA,BETA,covered,status; covered is (Y(N) - Y(1)) / H,\n"
+    "status ok or the reason the profile was not computed.\n"
+    "  --format csv|json  rows as CSV in the input's own form (the default), or as\n"
+    "                 JSON Lines, one object a profile\n"
+    "  --plot FILE.svg  also draw the first 12 profiles, V/VM against Y/H\n"
     "\n"
     "Keys while an answer is typed: Left, Right, Home, End, Ctrl+Left, Ctrl+Right,\n"
     "Backspace, Delete, Insert (insert mode), Tab, Esc (erase the line), Ctrl+End\n"
@@ -48,8 +61,10 @@ constexpr std::string_view kHelp =
     "                 locale's own, with ASCII stand-ins for what it has not\n"
     "\n"
     "Exit status:\n"
-    "  0      normal end\n"
-    "  2      a command line that is not understood\n"
+    "  0      normal end; with --batch, every profile computed\n"
+    "  1      with --batch, a profile that was not computed\n"
+    "  2      a command line that is not understood; with --batch, a file that\n"
+    "         cannot be read or the plot that cannot be written\n"
     "  5-255  the number of the error that ended the run: 6 Overflow, 9 Subscript\n"
     "         out of range, 11 Division by zero, 62 Input past end of file,\n"
     "         24 to 72 the printer's faults, 61 standard output full,\n"
@@ -82,9 +97,70 @@ std::string shown(std::string_view arg) {
   return text;
 }
 
+CommandLine refused(std::string text) {
+  CommandLine line;
+  line.run = false;
+  line.status = kUsageStatus;
+  line.err = "quelb: " + std::move(text) + " (see quelb --help)\n";
+  return line;
+}
+
+// The arguments after --batch: options before or among the file names, "--" ending the options.
+CommandLine parse_batch(std::span<const char* const> args) {
+  CommandLine line;
+  line.batch = true;
+  batch::BatchOptions& options = line.batch_options;
+  bool options_end = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool option = !options_end && arg.size() > 1 && arg[0] == '-';
+    if (!option) {
+      options.files.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      line.run = false;
+      line.batch = false;
+      line.out = kHelp;
+      return line;
+    }
+    // --format json and --format=json alike.
+    std::string_view name = arg, value;
+    bool has_value = false;
+    if (const std::size_t eq = arg.find('=');
+        eq != std::string_view::npos && arg.starts_with("--")) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      has_value = true;
+    }
+    if (name != "--format" && name != "--plot")
+      return refused("unknown option '" + shown(arg) + "'");
+    if (!has_value) {
+      if (i + 1 == args.size()) return refused("option '" + std::string(name) + "' needs a value");
+      value = args[++i];
+    }
+    if (name == "--plot") {
+      if (value.empty()) return refused("option '--plot' needs a file name");
+      options.plot = value;
+    } else if (value == "csv") {
+      options.format = batch::Format::kCsv;
+    } else if (value == "json") {
+      options.format = batch::Format::kJson;
+    } else {
+      return refused("unknown format '" + shown(value) + "', csv or json");
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 CommandLine parse_arguments(std::span<const char* const> args) {
+  if (!args.empty() && std::string_view(args[0]) == "--batch") return parse_batch(args.subspan(1));
   CommandLine line;
   std::size_t i = 0;
   bool options_end = false;

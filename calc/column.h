@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "console/arith/arithmetic.h"
+#include "console/errors.h"
 #include "console/service_call.h"
 
 namespace calc {
@@ -21,7 +22,11 @@ inline constexpr int kSlots = 21;
 
 // The slot that a subscript names: to_index, then error 9 "Subscript out of range" for a slot
 // outside 0 to 20. As a Service, both are reported at the place of its call.
-int slot_of(console::Real subscript);
+inline int slot_of(console::Real subscript) {
+  const int index = console::to_index(subscript);
+  if (index < 0 || index >= kSlots) console::raise_error(console::kErrSubscriptOutOfRange);
+  return index;
+}
 inline constexpr console::Service<&slot_of> slot{};
 
 // One slot of a column, named by a real subscript. A template over the working type so that
@@ -47,7 +52,10 @@ class Column {
  public:
   using Cell = BasicCell<console::Real>;
 
-  Cell operator()(console::Real subscript, console::CallPlace at = console::CallPlace::here());
+  // Inline: the calculation subscripts a column at nearly every step.
+  Cell operator()(console::Real subscript, console::CallPlace at = console::CallPlace::here()) {
+    return Cell(slots_[static_cast<std::size_t>(slot(subscript, at))]);
+  }
 
   template <std::integral T>
   float& operator[](T number) {

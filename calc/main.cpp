@@ -9,13 +9,18 @@
 // others (an error, the break key) through ProgramEnding; a failed write to a redirected
 // standard output comes back as OutputFault. The terminal is handed back on every end; a
 // printer that failed then says why on standard error.
+//
+// The batch form (--batch) never takes the terminal: it reads its files and writes standard
+// output and standard error only.
 
 #include <cstdlib>
 
 #include "calc/arguments.h"
+#include "calc/batch/batch_run.h"
 #include "calc/dialogue.h"
 #include "console/console.h"
 #include "platform/console_io.h"
+#include "platform/input_file.h"
 #include "platform/printer/printer_choice.h"
 #include "platform/printer/printer_device.h"
 #include "platform/signals.h"
@@ -37,13 +42,44 @@ int run(console::Console& con, platform::ConsoleIo& io) {
   }
 }
 
+// The batch form's files through the platform's.
+class BatchFiles : public calc::batch::BatchFiles {
+ public:
+  std::unique_ptr<console::ByteSource> open(const std::string& name, std::string& reason) override {
+    return platform::open_input(name, reason);
+  }
+  std::unique_ptr<calc::batch::PlotFile> create(const std::string& name,
+                                                std::string& reason) override {
+    struct Plot : calc::batch::PlotFile {
+      explicit Plot(std::unique_ptr<platform::OutputFile> f) : file(std::move(f)) {}
+      std::string finish(std::string_view picture) override { return file->finish(picture); }
+      std::unique_ptr<platform::OutputFile> file;
+    };
+    std::unique_ptr<platform::OutputFile> file = platform::create_output(name, reason);
+    if (!file) return nullptr;
+    return std::make_unique<Plot>(std::move(file));
+  }
+};
+
+int run_batch(const calc::batch::BatchOptions& options) {
+  platform::install_signal_handlers();
+  BatchFiles files;
+  platform::BufferedFdSink out(1);
+  platform::FdSink err(2);
+  try {
+    return calc::batch::run_batch(options, files, out, err);
+  } catch (const console::OutputFault& fault) {
+    return platform::report_output_fault(fault.system_error);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::hold_standard_descriptors();
-  if (const calc::CommandLine line = calc::parse_arguments({argv + (argc > 0), argv + argc});
-      !line.run)
-    return platform::answer_command_line(line.out, line.err, line.status);
+  const calc::CommandLine line = calc::parse_arguments({argv + (argc > 0), argv + argc});
+  if (!line.run) return platform::answer_command_line(line.out, line.err, line.status);
+  if (line.batch) return run_batch(line.batch_options);
 
   platform::install_signal_handlers();
   platform::add_signal_cleanup(platform::printer_emergency_close);

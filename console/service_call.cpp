@@ -4,11 +4,7 @@
 
 namespace console {
 
-namespace {
-
-CallPlace g_in_progress;
-
-}  // namespace
+CallPlace g_call_in_progress;
 
 // The linker's symbol for the first byte of the program image; offsets from it are the same on
 // every run of one binary, wherever the system loads it.
@@ -28,17 +24,9 @@ CallPlace::here() {
   return place;
 }
 
-NotedCall::NotedCall(CallPlace at) : previous_(g_in_progress) {
-  g_in_progress = at;
-}
-
-NotedCall::~NotedCall() {
-  g_in_progress = previous_;
-}
-
 Place place_of_call_in_progress() {
   const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
-  const auto site = reinterpret_cast<std::uintptr_t>(g_in_progress.address());
+  const auto site = reinterpret_cast<std::uintptr_t>(g_call_in_progress.address());
   if (site < base) return Place{};
   const std::uintptr_t offset = site - base;
   // The image offset split as a 64 KB segment number and the offset inside that segment.

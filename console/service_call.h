@@ -29,12 +29,15 @@ class CallPlace {
   const void* address_ = nullptr;
 };
 
+// The place of the service call in progress; only NotedCall sets it.
+extern CallPlace g_call_in_progress;
+
 // Notes `at` as the place of the service call in progress for as long as it lives; the place
-// noted before it comes back after.
+// noted before it comes back after. Inline: every service call makes one.
 class NotedCall {
  public:
-  explicit NotedCall(CallPlace at);
-  ~NotedCall();
+  explicit NotedCall(CallPlace at) : previous_(g_call_in_progress) { g_call_in_progress = at; }
+  ~NotedCall() { g_call_in_progress = previous_; }
   NotedCall(const NotedCall&) = delete;
   NotedCall& operator=(const NotedCall&) = delete;
 

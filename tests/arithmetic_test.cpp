@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfenv>
 #include <cmath>
@@ -9,7 +10,9 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <vector>
 
+#include "console/arith/power.h"
 #include "console/errors.h"
 #include "tests/real_support.h"
 
@@ -51,6 +54,49 @@ TEST(ToIndex, RoundsTiesToEvenWithinTheSixteenBitRange) {
     if (!c.error) {
       EXPECT_EQ(index, c.index);
     }
+  }
+}
+
+// The index read from the bits of a whole subscript and the index by rounding agree on every
+// value, in result and in error: every whole value of the range and its halves and neighbours,
+// both zeros, the encodings no operation makes, and every magnitude from the denormals up.
+TEST(ToIndex, BitsOfAWholeSubscriptGiveTheRoundedIndex) {
+  std::vector<Real> subscripts = {
+      Real{},
+      -Real{},
+      Real::from_bits(0, 1),                        // the smallest denormal
+      Real::from_bits(0x8000, 0x4000000000000000),  // a negative denormal
+      Real::from_bits(0, Real::kLeadingBit),        // a pseudo-denormal: the smallest normal
+      Real::from_bits(Real::kBias + 3, Real::kLeadingBit >> 3),  // an unnormal of whole bits
+      Real::from_bits(Real::kBias, 0),                           // an unnormal of zero bits
+      std::numeric_limits<Real>::infinity(),
+      -std::numeric_limits<Real>::infinity(),
+      Real::from_bits(0xFFFF, 0xC000000000000000),  // the default not-a-number
+      Real::from_bits(0x7FFF, 0x8000000000000001),  // a signalling not-a-number
+      Real::from_bits(0x7FFF, 0x4000000000000000),  // a pseudo-not-a-number
+  };
+  for (int e = -16382; e <= 16383; e += 7) {
+    for (Real x : {two_to(e), next_toward_zero(two_to(e)), -(two_to(e) + two_to(e - 63))})
+      subscripts.push_back(x);
+  }
+  const Real half = Real(1) / Real(2);
+  for (int k = -32770; k <= 32770; ++k) {
+    const Real whole = Real(k);
+    subscripts.push_back(whole);
+    subscripts.push_back(whole + half);
+    if (k != 0) {
+      subscripts.push_back(next_toward_zero(whole));
+      // One unit away from zero: the low bits of a whole number of 16 bits are clear.
+      subscripts.push_back(Real::from_bits(whole.sign_exponent(), whole.significand() + 1));
+    }
+  }
+  for (const Real x : subscripts) {
+    SCOPED_TRACE(::testing::PrintToString(x));
+    std::int16_t fast = 0, rounded = 0;
+    const auto fast_error = error_of([&] { fast = to_index(x); });
+    const auto rounded_error = error_of([&] { rounded = rounded_index(x); });
+    ASSERT_EQ(fast_error, rounded_error);
+    ASSERT_EQ(fast, rounded);
   }
 }
 
@@ -211,6 +257,55 @@ TEST(Power, BaseOneAndPowersOfTwoIntoTheDenormals) {
     const Real result = power(c.x, c.y);
     EXPECT_EQ(result.sign_exponent(), Real(c.result).sign_exponent());
     EXPECT_EQ(result.significand(), Real(c.result).significand());
+  }
+}
+
+// y log2 x keeps the logarithm of its last base. Bases that differ in one bit of the exponent or
+// of the significand, denormals and pseudo-denormals, taken in turn, alternating and repeated, give
+// what each gives taken first after another base.
+TEST(Power, LogarithmOfTheLastBaseGivesTheSameBits) {
+  std::mt19937_64 random(21);
+  std::vector<Real> bases = {1,
+                             2,
+                             Real(0.5),
+                             3,
+                             6,
+                             Real::from_bits(Real::kBias, Real::kLeadingBit | 1),
+                             Real::from_bits(0, 1),
+                             Real::from_bits(0, Real::kLeadingBit),  // a pseudo-denormal
+                             Real::from_bits(1, Real::kLeadingBit),  // the same value, normal
+                             std::numeric_limits<Real>::max()};
+  for (int k = 0; k < 300; ++k) {
+    const Real x = Real::from_bits(static_cast<std::uint16_t>(Real::kBias - 20 + random() % 40),
+                                   random() | Real::kLeadingBit);
+    bases.push_back(x);
+    bases.push_back(scale(x, 1));
+    bases.push_back(Real::from_bits(x.sign_exponent(), x.significand() ^ 1));
+  }
+  const Real exponents[] = {2, 3, -1, Real(0.5), Real(1) / Real(3)};
+  const Real other = 7;
+  // Each base's results taken first after another base, for each exponent.
+  std::vector<std::array<Real, std::size(exponents)>> fresh(bases.size());
+  for (std::size_t i = 0; i < bases.size(); ++i) {
+    for (std::size_t e = 0; e < std::size(exponents); ++e) {
+      y_log2_x(other, 1);
+      fresh[i][e] = y_log2_x(bases[i], exponents[e]);
+    }
+  }
+  const auto expect_fresh = [&](std::size_t i, std::size_t e) {
+    const Real r = y_log2_x(bases[i], exponents[e]);
+    ASSERT_EQ(r.sign_exponent(), fresh[i][e].sign_exponent()) << i << " " << e;
+    ASSERT_EQ(r.significand(), fresh[i][e].significand()) << i << " " << e;
+  };
+  for (std::size_t i = 1; i < bases.size(); ++i) {
+    for (std::size_t e = 0; e < std::size(exponents); ++e) {
+      const std::size_t f = (e + 1) % std::size(exponents);
+      expect_fresh(i - 1, e);
+      expect_fresh(i, e);
+      expect_fresh(i - 1, f);
+      expect_fresh(i, f);
+      expect_fresh(i, e);
+    }
   }
 }
 

@@ -11,7 +11,7 @@ if [ -n "$warnings" ]; then
   echo "$warnings"
   status=1
 fi
-want="NAME SYNOPSIS DESCRIPTION OPTIONS KEYS ENVIRONMENT EXIT STATUS FILES EXAMPLES SEE ALSO"
+want="NAME SYNOPSIS DESCRIPTION OPTIONS BATCH FORM KEYS ENVIRONMENT EXIT STATUS FILES EXAMPLES SEE ALSO"
 got=$(sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$page" | tr '\n' ' ' | sed 's/ $//')
 if [ "$got" != "$want" ]; then
   echo "sections: expected [$want] got [$got]"

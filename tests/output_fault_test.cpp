@@ -147,3 +147,22 @@ TEST(OutputFault, ASlowReaderOfANonBlockingPipeIsNoFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The batch form's standard output fails as the dialogue's does, with the rows written so far
+// dropped no later than the failure.
+TEST(OutputFault, BatchFormEndsAsTheDialogueDoes) {
+  // A file of 20000 profiles, far more rows than standard output holds back.
+  const std::string file =
+      "f=$(mktemp); trap 'rm -f $f' EXIT; { echo profile,H,B,Z,Y,V; for i in $(seq 1 20000); do "
+      "echo p$i,2,5,0,0,1; echo p$i,2,5,0,2,1; done; } > $f; ";
+  EXPECT_EQ(shell(file + "quelb --batch $f > /dev/full; echo \"status $?\"").out,
+            "quelb: standard output: " + std::string(std::strerror(ENOSPC)) + "\nstatus 61\n");
+  EXPECT_EQ(shell(file + "quelb --batch $f | head -c 10; echo \" status ${PIPESTATUS[0]}\"").out,
+            "profile,N, status 141\n");
+  EXPECT_EQ(shell(file + "quelb --batch $f >&-; echo \"status $?\" >&2").out,
+            "quelb: standard output: " + std::string(std::strerror(EBADF)) + "\nstatus 57\n");
+}
+
+}  // namespace

@@ -27,6 +27,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 expected="./usr/bin/quelb
 ./usr/share/doc/quelb/changelog.gz
 ./usr/share/doc/quelb/copyright
+./usr/share/doc/quelb/examples/profiles.csv
 ./usr/share/man/man1/quelb.1.gz"
 [ "$files" = "$expected" ] || fail "contents: expected [$expected] got [$files]"
 [ "$(dpkg-deb -f "$deb" Package)" = quelb ] || fail "Package: $(dpkg-deb -f "$deb" Package)"

@@ -40,6 +40,8 @@ struct RunOptions {
   std::string controlling_terminal;
   // Told the child's process id as soon as it runs.
   std::function<void(pid_t)> started;
+  // The program's arguments.
+  std::vector<std::string> args;
 };
 
 // Runs the command `words` (its first word looked up on PATH; 127 when it cannot be started).
@@ -69,7 +71,7 @@ inline Outcome run_command(const std::vector<std::string>& words, const std::str
 }
 
 inline Outcome run_quelb(const std::string& input, const RunOptions& options = {}) {
-  return run_command(program_command(), input, options);
+  return run_command(program_command(options.args), input, options);
 }
 
 }  // namespace quelb_test

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/errors.h"
 #include "console/arith/power.h"
+#include "console/errors.h"
 
 namespace console {
 
@@ -42,7 +42,7 @@ Real divide(Real a, Real b) {
   return a / b;
 }
 
-std::int16_t to_index(Real x) {
+std::int16_t rounded_index(Real x) {
   const Real whole = round_to_whole(x);
   if (!(whole >= -32768 && whole <= 32767)) raise_error(kErrOverflow);
   return static_cast<std::int16_t>(whole_part(whole));

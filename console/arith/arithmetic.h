@@ -17,8 +17,23 @@ float assign(Real x);
 // a / b. A non-zero value divided by zero is error 11 "Division by zero"; 0 / 0 is an invalid
 // operation, error 6 "Overflow".
 Real divide(Real a, Real b);
+// to_index by rounding, for any subscript.
+std::int16_t rounded_index(Real x);
+
 // Rounds to a whole number, ties to even; outside -32768..32767 it is error 6 "Overflow".
-std::int16_t to_index(Real x);
+// A subscript is nearly always a whole number of few bits already, and then its bits give the
+// index: a zero, or the leading bit at weight 0 to 14 and no bit set below weight 0.
+inline std::int16_t to_index(Real x) {
+  const int weight = x.biased_exponent() - Real::kBias;
+  const std::uint64_t significand = x.significand();
+  if (weight >= 0 && weight < 15 && (significand >> 63) != 0 &&
+      (significand << (weight + 1)) == 0) {
+    const auto magnitude = static_cast<std::int16_t>(significand >> (63 - weight));
+    return x.sign() ? static_cast<std::int16_t>(-magnitude) : magnitude;
+  }
+  if (x.is_zero()) return 0;
+  return rounded_index(x);
+}
 
 enum class Order { kLess, kEqual, kGreater };
 // How the loop counter stands to the loop limit, compared exactly.

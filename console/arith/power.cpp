@@ -13,6 +13,9 @@ namespace {
 using Wide = Real::Wide;
 namespace tables = power_tables;
 
+// The operations on Fine values are inlined into the two functions below: a call would cost
+// about as much as a product.
+//
 // A value of about 128 bits: significand * 2^(exponent - 127), the leading bit of a non-zero
 // significand at bit 127. Products and sums are cut, not rounded: each is within 2^-126 of its
 // exact value, relative, which leaves the few steps below far beyond the 64 bits kept.
@@ -22,27 +25,27 @@ struct Fine {
   Wide significand = 0;
 };
 
-int leading_zeros(Wide x) {
+[[gnu::always_inline]] inline int leading_zeros(Wide x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
-Fine normalized(bool negative, int exponent, Wide significand) {
+[[gnu::always_inline]] inline Fine normalized(bool negative, int exponent, Wide significand) {
   if (significand == 0) return {};
   const int shift = leading_zeros(significand);
   return {negative, exponent - shift, significand << shift};
 }
 
-Fine constant(const tables::FineConstant& c, bool negative = false) {
+[[gnu::always_inline]] inline Fine constant(const tables::FineConstant& c, bool negative = false) {
   return {negative, c.exponent, (Wide{c.high} << 64) | c.low};
 }
 
-Fine constant(const tables::SignedFine& c) {
+[[gnu::always_inline]] inline Fine constant(const tables::SignedFine& c) {
   return constant(c.magnitude, c.negative);
 }
 
 // A finite Real, exactly.
-Fine exact(Real x) {
+[[gnu::always_inline]] inline Fine exact(Real x) {
   if (x.is_zero()) return {};
   const int biased = x.biased_exponent();
   // The weight of bit 63 of the stored significand.
@@ -50,14 +53,14 @@ Fine exact(Real x) {
   return normalized(x.sign(), weight, Wide{x.significand()} << 64);
 }
 
-Fine whole(std::int64_t n) {
+[[gnu::always_inline]] inline Fine whole(std::int64_t n) {
   const bool negative = n < 0;
   const std::uint64_t magnitude = negative ? ~static_cast<std::uint64_t>(n) + 1 : n;
   return normalized(negative, 127, magnitude);
 }
 
 // The high 128 bits of the 256-bit product.
-Wide multiply_high(Wide a, Wide b) {
+[[gnu::always_inline]] inline Wide multiply_high(Wide a, Wide b) {
   const auto ah = static_cast<std::uint64_t>(a >> 64), al = static_cast<std::uint64_t>(a);
   const auto bh = static_cast<std::uint64_t>(b >> 64), bl = static_cast<std::uint64_t>(b);
   const Wide hh = Wide{ah} * bh, hl = Wide{ah} * bl, lh = Wide{al} * bh, ll = Wide{al} * bl;
@@ -65,7 +68,7 @@ Wide multiply_high(Wide a, Wide b) {
   return hh + (hl >> 64) + (lh >> 64) + (middle >> 64);
 }
 
-Fine operator*(const Fine& a, const Fine& b) {
+[[gnu::always_inline]] inline Fine operator*(const Fine& a, const Fine& b) {
   if (a.significand == 0 || b.significand == 0) return {};
   Fine p{a.negative != b.negative, a.exponent + b.exponent + 1,
          multiply_high(a.significand, b.significand)};
@@ -76,7 +79,7 @@ Fine operator*(const Fine& a, const Fine& b) {
   return p;
 }
 
-Fine operator+(Fine a, Fine b) {
+[[gnu::always_inline]] inline Fine operator+(Fine a, Fine b) {
   if (b.significand == 0) return a;
   if (a.significand == 0) return b;
   if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) {
@@ -139,6 +142,7 @@ Fine log2_of(Real x) {
 
   // ln(1 + z) = z * (1 - z/2 + z^2/3 - ...), by Horner's rule.
   Fine sum = constant(tables::kLog1pCoefficients[0]);
+#pragma GCC unroll 16
   for (std::size_t k = 1; k < std::size(tables::kLog1pCoefficients); ++k)
     sum = constant(tables::kLog1pCoefficients[k]) + z * sum;
   sum = one + z * sum;
@@ -147,10 +151,31 @@ Fine log2_of(Real x) {
   return whole(exponent) + ln_m * constant(tables::kInverseLn2);
 }
 
+// The last logarithm computed and its argument. A calculation takes the square and then the cube
+// of one value, so the second power finds the logarithm of its base here. One per thread: the
+// function stays pure for its callers.
+struct LastLog2 {
+  bool known = false;
+  Real x;
+  Fine log2_x;
+};
+thread_local LastLog2 last_log2;
+
+const Fine& memo_log2_of(Real x) {
+  LastLog2& last = last_log2;
+  if (!last.known || last.x.sign_exponent() != x.sign_exponent() ||
+      last.x.significand() != x.significand()) {
+    last.log2_x = log2_of(x);
+    last.x = x;
+    last.known = true;
+  }
+  return last.log2_x;
+}
+
 }  // namespace
 
 Real y_log2_x(Real x, Real y) {
-  return rounded(exact(y) * log2_of(x));
+  return rounded(exact(y) * memo_log2_of(x));
 }
 
 // 2^f - 1 with f = j / 1024 + g, j = 32 * j1 + j2 and 0 <= g < 2^-10: the stored 2^(j1/32) - 1
@@ -171,6 +196,7 @@ Real two_to_f_minus_1(Real f) {
   }
   const Fine u = g * constant(tables::kLn2);
   Fine sum = constant(tables::kExpm1Coefficients[0]);
+#pragma GCC unroll 16
   for (std::size_t k = 1; k < std::size(tables::kExpm1Coefficients); ++k)
     sum = constant(tables::kExpm1Coefficients[k]) + u * sum;
   const Fine E = u * (one + u * sum);

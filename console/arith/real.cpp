@@ -101,7 +101,10 @@ Real add_finite(Unpacked a, Unpacked b) {
   // The larger magnitude's leading bit at bit 126, one bit of headroom for a carry and 63 guard
   // bits below; the smaller is aligned with every lost bit kept in bit 0.
   const Wide x = Wide{a.significand} << 63;
-  const Wide y = shift_right_jamming(Wide{b.significand} << 63, a.exponent - b.exponent);
+  // Within 63 places the smaller one loses no bit: its 63 low bits are zero.
+  const int gap = a.exponent - b.exponent;
+  const Wide y = gap <= 63 ? Wide{b.significand} << (63 - gap)
+                           : shift_right_jamming(Wide{b.significand} << 63, gap);
   if (a.negative == b.negative) return Real::rounded(a.negative, a.exponent + 1, x + y);
   const Wide difference = x - y;
   if (difference == 0) return Real{};  // an exact zero is +0 under rounding to nearest
@@ -110,8 +113,9 @@ Real add_finite(Unpacked a, Unpacked b) {
 
 }  // namespace
 
-Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
-  if (significand == 0) return from_bits(sign_bit(negative), 0);
+// Real::rounded beyond its common case: any place of the leading bit, any exponent.
+Real Real::rounded_in_general(bool negative, int exponent, Wide significand, bool sticky) {
+  if (significand == 0) return Real::from_bits(sign_bit(negative), 0);
   const int leading = std::countl_zero(static_cast<std::uint64_t>(significand >> 64));
   const int shift =
       leading < 64 ? leading : 64 + std::countl_zero(static_cast<std::uint64_t>(significand));
@@ -122,12 +126,12 @@ Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
   if (exponent < kMinExponent) {
     const int extra = kMinExponent - exponent;
     // Every bit below half of the smallest denormal: zero.
-    if (extra > 64) return from_bits(sign_bit(negative), 0);
+    if (extra > 64) return Real::from_bits(sign_bit(negative), 0);
     if (extra == 64) {
       // Only the tie and above round up to the smallest denormal.
       const bool above_half = (significand << 1) != 0 || sticky;
-      if (significand >> 127 != 0 && above_half) return from_bits(sign_bit(negative), 1);
-      return from_bits(sign_bit(negative), 0);
+      if (significand >> 127 != 0 && above_half) return Real::from_bits(sign_bit(negative), 1);
+      return Real::from_bits(sign_bit(negative), 0);
     }
     drop += extra;
   }
@@ -137,19 +141,20 @@ Real Real::rounded(bool negative, int exponent, Wide significand, bool sticky) {
   if (rest > half || (rest == half && (sticky || (kept & 1) != 0))) {
     ++kept;
     if (kept == 0) {  // the carry ran out of the significand: 2^64
-      kept = kLeadingBit;
+      kept = Real::kLeadingBit;
       ++exponent;
     }
   }
   if (drop > 64) {
     // Denormal; a carry into the leading bit makes it the smallest normal value.
-    return from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (kept >> 63)), kept);
+    return Real::from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (kept >> 63)), kept);
   }
   if (exponent > kMaxExponent) return infinity(negative);
-  return from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (exponent + kBias)), kept);
+  return Real::from_bits(static_cast<std::uint16_t>(sign_bit(negative) | (exponent + Real::kBias)),
+                         kept);
 }
 
-Real operator+(Real a, Real b) {
+Real Real::add_in_general(Real a, Real b) {
   if (!take_operands(a, b)) return default_nan();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
@@ -164,15 +169,15 @@ Real operator+(Real a, Real b) {
   return add_finite(unpack(a), unpack(b));
 }
 
-Real operator-(Real a, Real b) {
+Real Real::subtract_in_general(Real a, Real b) {
   if (!take_operands(a, b)) return default_nan();
   if (b.is_nan()) return propagate_nan(a, b);
   return a + -b;
 }
 
-Real operator*(Real a, Real b) {
-  if (!take_operands(a, b)) return default_nan();
+Real Real::multiply_in_general(Real a, Real b) {
   const bool negative = a.sign() != b.sign();
+  if (!take_operands(a, b)) return default_nan();
   if (!a.is_finite() || !b.is_finite()) {
     if (a.is_nan() || b.is_nan()) return propagate_nan(a, b);
     if (a.is_zero() || b.is_zero()) return default_nan();
@@ -210,7 +215,7 @@ Real operator/(Real a, Real b) {
   return Real::rounded(negative, x.exponent - y.exponent + 1, (Wide{high} << 64) | low, sticky);
 }
 
-bool operator==(Real a, Real b) {
+bool Real::equal_in_general(Real a, Real b) {
   a = canonical(a);
   b = canonical(b);
   if (a.is_nan() || b.is_nan()) return false;
@@ -218,7 +223,7 @@ bool operator==(Real a, Real b) {
   return a.sign_exponent() == b.sign_exponent() && a.significand() == b.significand();
 }
 
-bool operator<(Real a, Real b) {
+bool Real::less_in_general(Real a, Real b) {
   a = canonical(a);
   b = canonical(b);
   if (a.is_nan() || b.is_nan()) return false;
@@ -234,12 +239,13 @@ bool operator<(Real a, Real b) {
 namespace {
 
 // Rounds a finite value to an IEEE format of `precision` bits with the given exponent limits,
-// and returns its encoding.
-std::uint64_t to_ieee(Real x, int precision, int exponent_bits) {
+// and returns its encoding. A template, so that every shift and limit is a constant of its format.
+template <int precision, int exponent_bits>
+std::uint64_t to_ieee(Real x) {
   x = canonical(x);
-  const int fraction_bits = precision - 1;
-  const int field_max = (1 << exponent_bits) - 1;
-  const int bias = field_max >> 1;
+  constexpr int fraction_bits = precision - 1;
+  constexpr int field_max = (1 << exponent_bits) - 1;
+  constexpr int bias = field_max >> 1;
   const std::uint64_t sign = std::uint64_t{x.sign()} << (fraction_bits + exponent_bits);
   const std::uint64_t infinity_bits = sign | (std::uint64_t(field_max) << fraction_bits);
   if (x.is_nan()) {
@@ -250,31 +256,38 @@ std::uint64_t to_ieee(Real x, int precision, int exponent_bits) {
   if (x.is_zero()) return sign;
   const Unpacked u = unpack(x);
   if (u.exponent > bias) return infinity_bits;
-  const int min_exponent = 1 - bias;
-  // Bits of the 64 to drop: those below the format's precision, more below its normal range.
-  int drop = 64 - precision;
-  if (u.exponent < min_exponent) drop += min_exponent - u.exponent;
+  constexpr int min_exponent = 1 - bias;
+  if (u.exponent >= min_exponent) {
+    // A normal result: the bits below the format's precision are dropped.
+    constexpr int normal_drop = 64 - precision;
+    std::uint64_t kept = u.significand >> normal_drop;
+    const std::uint64_t rest = u.significand & ((std::uint64_t{1} << normal_drop) - 1);
+    constexpr std::uint64_t half = std::uint64_t{1} << (normal_drop - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    // The leading bit is counted into the exponent field; a carry to 2^precision adds one more.
+    const std::uint64_t bits = (std::uint64_t(u.exponent + bias - 1) << fraction_bits) + kept;
+    if ((bits >> fraction_bits) >= std::uint64_t(field_max)) return infinity_bits;
+    return sign | bits;
+  }
+  // Below the normal range: more bits dropped, and the result a denormal or zero.
+  const int drop = 64 - precision + min_exponent - u.exponent;
   if (drop > 64) return sign;  // below half of the smallest denormal
   const Wide s = Wide{u.significand};
   std::uint64_t kept = drop >= 64 ? 0 : static_cast<std::uint64_t>(s >> drop);
   const Wide rest = s & ((Wide{1} << drop) - 1);
   const Wide half = Wide{1} << (drop - 1);
   if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
-  if (u.exponent < min_exponent) return sign | kept;  // a carry into the leading bit is normal
-  // The leading bit is counted into the exponent field; a carry to 2^precision adds one more.
-  const std::uint64_t bits = (std::uint64_t(u.exponent + bias - 1) << fraction_bits) + kept;
-  if ((bits >> fraction_bits) >= std::uint64_t(field_max)) return infinity_bits;
-  return sign | bits;
+  return sign | kept;  // a carry into the leading bit is normal
 }
 
 }  // namespace
 
-Real::operator float() const {
-  return std::bit_cast<float>(static_cast<std::uint32_t>(to_ieee(*this, 24, 8)));
+float Real::single_in_general() const {
+  return std::bit_cast<float>(static_cast<std::uint32_t>(to_ieee<24, 8>(*this)));
 }
 
-Real::operator double() const {
-  return std::bit_cast<double>(to_ieee(*this, 53, 11));
+double Real::double_in_general() const {
+  return std::bit_cast<double>(to_ieee<53, 11>(*this));
 }
 
 Real scale(Real x, int n) {

@@ -1,6 +1,8 @@
 #include "console/numbers/number_lexer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace console {
 namespace {
@@ -14,6 +16,16 @@ bool is_digit(char c) {
 bool is_exponent_letter(char c) {
   return c == 'E' || c == 'e' || c == 'D' || c == 'd';
 }
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, kSignificantDigits + 1> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
 
 // The exponent digits stop growing here, far beyond anything that can reach a single.
 constexpr int kExponentLimit = 32767;
@@ -43,12 +55,10 @@ class DigitCollector {
   }
   void fill(LexedDecimal& out) const {
     if (taken_ == 0) return;
-    out.significand = significand_;
-    out.power = power_;
-    for (int i = taken_; i < kSignificantDigits; ++i) {
-      out.significand *= 10;
-      --out.power;
-    }
+    // Scaled up to kSignificantDigits digits, which stays below 10^18.
+    const int missing = kSignificantDigits - taken_;
+    out.significand = significand_ * kPowersOfTen[missing];
+    out.power = power_ - missing;
   }
 
  private:

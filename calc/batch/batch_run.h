@@ -1,0 +1,49 @@
+#pragma once
+// The batch form: quelb --batch [--format csv|json] [--plot FILE.svg] [FILE...]. Reads the
+// profiles of each file in turn (standard input for "-" or when no file is named), computes each
+// as the dialogue would and writes its row as it ends, keeping one profile at a time.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/batch/result_writer.h"
+#include "console/byte_sink.h"
+#include "console/byte_source.h"
+
+namespace calc::batch {
+
+struct BatchOptions {
+  Format format = Format::kCsv;
+  std::string plot;                // the picture's file, or empty for none
+  std::vector<std::string> files;  // none: standard input
+};
+
+// A file the plot is written to, created before the first profile is read.
+class PlotFile {
+ public:
+  virtual ~PlotFile() = default;
+  // Writes the whole picture and closes the file; empty, or the system's reason of a failure.
+  virtual std::string finish(std::string_view picture) = 0;
+};
+
+// Where files come from and go: the platform's in the program, strings in tests. Each leaves
+// `reason` empty on success, else the system's reason.
+class BatchFiles {
+ public:
+  virtual ~BatchFiles() = default;
+  // "-" is standard input.
+  virtual std::unique_ptr<console::ByteSource> open(const std::string& name,
+                                                    std::string& reason) = 0;
+  virtual std::unique_ptr<PlotFile> create(const std::string& name, std::string& reason) = 0;
+};
+
+// Runs the batch form and returns its exit status: 0 when every profile was computed, 1 when
+// any was not, 2 when a file could not be read or the plot not written ("quelb: FILE: REASON"
+// on `err`). A failure of `out` (console::OutputFault) ends the run at once and is left to the
+// caller.
+int run_batch(const BatchOptions& options, BatchFiles& files, console::ByteSink& out,
+              console::ByteSink& err);
+
+}  // namespace calc::batch

@@ -1,0 +1,78 @@
+#pragma once
+// The profiles of a CSV file of measured points: a header naming the columns profile, H, B,
+// Z, Y and V (in any order and any case; other columns are passed over), then one record a
+// point, the points of one profile in consecutive records. Read one profile at a time.
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "calc/batch/csv_reader.h"
+#include "calc/batch/number_text.h"
+#include "console/byte_source.h"
+
+namespace calc::batch {
+
+// The most points a profile's columns hold (slots 1 to 20).
+inline constexpr std::size_t kMostPoints = 20;
+
+struct Point {
+  float V = 0, Y = 0;
+};
+
+struct ProfileInput {
+  std::string name;
+  std::size_t rows = 0;
+  float H = 0, B = 0, Z = 0;
+  std::array<Point, kMostPoints> points{};  // the first of its rows, up to kMostPoints
+  // Empty, or where the first field that could not be taken is and why:
+  // "line L, column C: REASON", every byte from the file in it shown (calc/batch/shown_text.h).
+  std::string fault;
+};
+
+// Thrown when the input cannot be read as such a file at all: no header, or a header without
+// one of the columns. `reason` is for the line "quelb: FILE: REASON".
+struct HeaderFault {
+  std::string reason;
+};
+
+class ProfileReader {
+ public:
+  // Reads the header and finds the separator from it: ',' with the decimal point, ';' with the
+  // decimal comma, or a tab with the decimal point.
+  explicit ProfileReader(console::ByteSource& in);
+
+  char separator() const { return separator_; }
+  char decimal_mark() const { return separator_ == ';' ? ',' : '.'; }
+
+  // The next profile; false after the last. A record whose profile field is missing belongs to
+  // the profile before it.
+  bool next(ProfileInput& profile);
+
+ private:
+  static constexpr int kColumns = 6;  // profile, H, B, Z, Y, V
+
+  bool read_record();
+  void add_record(ProfileInput& profile);
+  // The number in column k (1 to 5) of the record, or false with the profile's fault set.
+  bool take_number(int k, float& value, ProfileInput& profile);
+
+  // The number last read from each column and its field's text.
+  struct LastNumber {
+    bool known = false;
+    std::string text;
+    FieldNumber number;
+  };
+
+  CsvReader csv_;
+  char separator_ = ',';
+  std::array<int, kColumns> column_of_{};  // each one's place in a record, from 1
+  int last_kept_ = 0;
+  std::array<CsvField, kColumns> fields_;
+  std::array<bool, kColumns> present_{};
+  std::array<LastNumber, kColumns> last_number_{};
+  long record_line_ = 0;
+  bool pending_ = false;
+};
+
+}  // namespace calc::batch

@@ -1,0 +1,97 @@
+#include "calc/batch/result_writer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "calc/batch/number_text.h"
+#include "calc/batch/shown_text.h"
+
+namespace calc::batch {
+
+namespace {
+
+constexpr std::string_view kNames[] = {"profile", "N",    "H",    "B",       "Z",
+                                       "VM",      "ALFA", "BETA", "covered", "status"};
+
+void append_json_string(std::string& to, std::string_view shown_text) {
+  to += '"';
+  for (const char c : shown_text) {
+    if (c == '"' || c == '\\') to += '\\';
+    to += c;
+  }
+  to += '"';
+}
+
+}  // namespace
+
+ResultWriter::ResultWriter(console::ByteSink& out, Format format, char separator, char decimal_mark)
+    : out_(out), format_(format), separator_(separator), decimal_mark_(decimal_mark) {}
+
+void ResultWriter::header() {
+  if (format_ == Format::kJson) return;
+  line_.clear();
+  for (const std::string_view name : kNames) {
+    if (!line_.empty()) line_ += separator_;
+    line_ += name;
+  }
+  line_ += '\n';
+  out_.write(line_);
+}
+
+void ResultWriter::field(std::string_view text, bool show) {
+  // Shown text holds no CR, LF or other control character: only the separator and the quote
+  // call for quotes.
+  const std::string shown_text = show ? shown(text) : std::string(text);
+  if (shown_text.find_first_of(std::string{separator_, '"'}) == std::string::npos) {
+    line_ += shown_text;
+    return;
+  }
+  line_ += '"';
+  for (const char c : shown_text) {
+    if (c == '"') line_ += '"';
+    line_ += c;
+  }
+  line_ += '"';
+}
+
+void ResultWriter::number(const std::optional<float>& value) {
+  if (value && std::isfinite(*value)) {
+    line_ += number_text(*value, format_ == Format::kJson ? '.' : decimal_mark_);
+  } else if (format_ == Format::kJson) {
+    line_ += "null";
+  }
+}
+
+void ResultWriter::row(const ResultRow& row) {
+  line_.clear();
+  const std::optional<float> numbers[] = {row.H,    row.B,    row.Z,      row.VM,
+                                          row.ALFA, row.BETA, row.covered};
+  if (format_ == Format::kJson) {
+    line_ += "{\"profile\":";
+    append_json_string(line_, shown(row.profile));
+    line_ += ",\"N\":" + std::to_string(row.N);
+    for (int k = 0; k < 7; ++k) {
+      line_ += ",\"";
+      line_ += kNames[k + 2];
+      line_ += "\":";
+      number(numbers[k]);
+    }
+    line_ += ",\"status\":";
+    append_json_string(line_, row.status);
+    line_ += "}\n";
+  } else {
+    field(row.profile);
+    line_ += separator_;
+    line_ += std::to_string(row.N);
+    for (const std::optional<float>& value : numbers) {
+      line_ += separator_;
+      number(value);
+    }
+    line_ += separator_;
+    field(row.status, false);
+    line_ += '\n';
+  }
+  out_.write(line_);
+}
+
+}  // namespace calc::batch

@@ -1,0 +1,48 @@
+#pragma once
+// The batch form's answer on standard output: a header and one row a profile, as CSV in the
+// input's own form (separator and decimal mark), or as JSON Lines, one object a profile.
+//
+// CSV: profile,N,H,B,Z,VM,ALFA,BETA,covered,status, each number the shortest decimal that reads
+// back to its single, a field quoted when it holds the separator or a quote, lines ending in LF.
+// JSON: the same names, numbers as JSON numbers, a number that is not known as null.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/byte_sink.h"
+
+namespace calc::batch {
+
+enum class Format { kCsv, kJson };
+
+struct ResultRow {
+  std::string_view profile;  // as read: shown again with every control character escaped
+  std::size_t N = 0;
+  std::optional<float> H, B, Z, VM, ALFA, BETA, covered;
+  // "ok", "error N: TEXT" or "error: line L, column C: REASON": the program's own text, in
+  // which every byte from the input is shown already.
+  std::string_view status;
+};
+
+class ResultWriter {
+ public:
+  ResultWriter(console::ByteSink& out, Format format, char separator, char decimal_mark);
+  // The CSV header line; nothing for JSON Lines.
+  void header();
+  void row(const ResultRow& row);
+
+ private:
+  // A text field: shown (calc/batch/shown_text.h) unless it is the program's own safe text.
+  void field(std::string_view text, bool show = true);
+  void number(const std::optional<float>& value);
+
+  console::ByteSink& out_;
+  Format format_;
+  char separator_;
+  char decimal_mark_;
+  std::string line_;
+};
+
+}  // namespace calc::batch

@@ -1,0 +1,53 @@
+// The batch form on any input file: it reads every profile without a fault of its own, and no
+// byte of what it writes is a control character other than the line end.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "calc/batch/batch_run.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+class Sink : public console::ByteSink {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+class OneFile : public calc::batch::BatchFiles {
+ public:
+  explicit OneFile(std::string_view data) : data_(data) {}
+  std::unique_ptr<console::ByteSource> open(const std::string&, std::string&) override {
+    return std::make_unique<console::StringSource>(data_, 5);
+  }
+  std::unique_ptr<calc::batch::PlotFile> create(const std::string&, std::string&) override {
+    return nullptr;
+  }
+
+ private:
+  std::string_view data_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  OneFile files(input);
+  Sink out, err;
+  for (const auto format : {calc::batch::Format::kCsv, calc::batch::Format::kJson}) {
+    calc::batch::BatchOptions options;
+    options.format = format;
+    const int status = calc::batch::run_batch(options, files, out, err);
+    FUZZ_CHECK(status == 0 || status == 1 || status == 2);
+  }
+  for (const char c : out.text + err.text) {
+    const auto b = static_cast<unsigned char>(c);
+    FUZZ_CHECK(b >= 32 || b == '\n' || b == '\t');
+    FUZZ_CHECK(b != 127);
+  }
+  return 0;
+}

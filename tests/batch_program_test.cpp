@@ -1,0 +1,121 @@
+// The batch form as a whole program: its command line, standard error, exit status, and a
+// terminal that it never writes to.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/program_run.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string kWorked = "profile,H,B,Z,Y,V\nex,1,2,1,0,1\nex,1,2,1,.5,1.5\nex,1,2,1,1,2\n";
+
+TEST(BatchProgram, CommandLines) {
+  const std::string dir = testing::TempDir();
+  const std::string file = dir + "/batch_in.csv";
+  std::ofstream(file) << kWorked;
+  const std::string row = "ex,3,1,2,1,1.5833334,1.1389414,1.0470914,1,ok\n";
+  const std::string header = "profile,N,H,B,Z,VM,ALFA,BETA,covered,status\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string input, out, err;
+    int status;
+  } cases[] = {
+      {{"--batch"}, kWorked, header + row, "", 0},
+      {{"--batch", "-", file}, kWorked, header + row + row, "", 0},
+      {{"--batch", file, "--format=json"},
+       "",
+       "{\"profile\":\"ex\",\"N\":3,\"H\":1,\"B\":2,\"Z\":1,\"VM\":1.5833334,\"ALFA\":1.1389414,"
+       "\"BETA\":1.0470914,\"covered\":1,\"status\":\"ok\"}\n",
+       "",
+       0},
+      {{"--batch", "--", "--format"}, "", "", "quelb: --format: No such file or directory\n", 2},
+      {{"--batch", dir}, "", "", "quelb: " + dir + ": Is a directory\n", 2},
+      {{"--batch", "--format", "xml"},
+       "",
+       "",
+       "quelb: unknown format 'xml', csv or json (see quelb --help)\n",
+       2},
+      {{"--batch", "--plot"},
+       "",
+       "",
+       "quelb: option '--plot' needs a value (see quelb --help)\n",
+       2},
+      {{"--batch", "--plot", "/nonexistent/p.svg"},
+       kWorked,
+       "",
+       "quelb: /nonexistent/p.svg: No such file or directory\n",
+       2},
+      {{"--batch", "-x\x1b"}, "", "", "quelb: unknown option '-x\\x1b' (see quelb --help)\n", 2},
+      // Without --batch first, file operands and the batch options are refused as ever.
+      {{file, "--batch"},
+       "",
+       "",
+       "quelb: unexpected argument '" + file + "' (see quelb --help)\n",
+       2},
+      {{"--format", "csv"}, "", "", "quelb: unknown option '--format' (see quelb --help)\n", 2},
+  };
+  for (const auto& c : cases) {
+    quelb_test::RunOptions options;
+    options.args = c.args;
+    const quelb_test::Outcome run = quelb_test::run_quelb(c.input, options);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(BatchProgram, PlotFileIsWritten) {
+  const std::string svg = testing::TempDir() + "/batch_plot.svg";
+  quelb_test::RunOptions options;
+  options.args = {"--batch", "--plot", svg};
+  const quelb_test::Outcome run = quelb_test::run_quelb(kWorked, options);
+  EXPECT_EQ(run.status, 0);
+  const std::string picture = read_file(svg);
+  EXPECT_TRUE(picture.starts_with("<?xml version=\"1.0\""));
+  EXPECT_NE(picture.find("ex  ALFA 1.1389414  BETA 1.0470914"), std::string::npos);
+}
+
+// With a terminal as its controlling terminal, the batch form writes nothing to it and leaves
+// its modes as they were, whatever the input holds.
+TEST(BatchProgram, NeverWritesToTheTerminal) {
+  int master = -1, slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  quelb_test::RunOptions options;
+  options.args = {"--batch"};
+  options.controlling_terminal = name;
+  const quelb_test::Outcome run =
+      quelb_test::run_quelb("profile,H,B,Z,Y,V\n\x1b[2J,1,2,1,0,\x1b]0;x\x07\n", options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  pollfd p{master, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 100), 0) << "the terminal was written to";
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(before.c_lflag, after.c_lflag);
+  EXPECT_EQ(before.c_iflag, after.c_iflag);
+  close(slave);
+  close(master);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The CSV reader: quotes, line ends, the byte order mark, the separator found from the header,
+// records that hold nothing, field limits, and input split anywhere.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/batch/csv_reader.h"
+#include "console/byte_source.h"
+
+namespace calc::batch {
+namespace {
+
+// Every record as its fields, a field written as its text with "!" and the fault's letter
+// after it when it has one; the records that hold nothing are left out, as the reader's user
+// leaves them.
+std::vector<std::vector<std::string>> records(const std::string& input, char separator,
+                                              std::size_t piece = 1 << 16) {
+  console::StringSource source(input, piece);
+  CsvReader reader(source, separator);
+  std::vector<std::vector<std::string>> all;
+  while (reader.start_record()) {
+    std::vector<std::string> fields;
+    CsvField f;
+    while (reader.next_field(&f)) {
+      static constexpr const char* kFault[] = {"", "!long", "!unclosed", "!after"};
+      fields.push_back(f.text + kFault[static_cast<int>(f.fault)]);
+    }
+    if (!reader.record_empty()) all.push_back(fields);
+  }
+  return all;
+}
+
+using Records = std::vector<std::vector<std::string>>;
+
+TEST(CsvReader, FieldsQuotesAndLineEnds) {
+  const struct {
+    std::string input;
+    Records want;
+  } cases[] = {
+      {"a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+      {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+      {"a,b\n1,2", {{"a", "b"}, {"1", "2"}}},  // no line end after the last record
+      {"a,\n,\n", {{"a", ""}}},                // a record of empty fields holds nothing
+      {"\n\r\n\na\n\n\nb\n", {{"a"}, {"b"}}},  // empty lines
+      {"\"x,y\",\"say \"\"hi\"\"\"\n", {{"x,y", "say \"hi\""}}},
+      {"\"two\r\nlines\",z\n", {{"two\r\nlines", "z"}}},
+      {"a\"b,c\n", {{"a\"b", "c"}}},  // a quote inside an unquoted field is a character
+      {"\"\"\n", {{""}}},             // a quoted empty field is not nothing
+      {"a\rb,c\n", {{"a\rb", "c"}}},  // a CR without LF is a character
+      {"\"ab\"c,d\n", {{"ab!after", "d"}}},
+      {"\"ab\"\r,d\n", {{"ab!after", "d"}}},
+      {"x,\"open\n", {{"x", "open\n!unclosed"}}},
+      {"\xEF\xBB\xBFprofile,H\n", {{"profile", "H"}}},  // the byte order mark
+      {"a,\xEF\xBB\xBF\n", {{"a", "\xEF\xBB\xBF"}}},    // only at the start
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(c.input, ','), c.want) << c.input;
+    // The same split into pieces of one and of two bytes.
+    EXPECT_EQ(records(c.input, ',', 1), c.want) << c.input;
+    EXPECT_EQ(records(c.input, ',', 2), c.want) << c.input;
+  }
+}
+
+TEST(CsvReader, LinesAndColumnsOfFields) {
+  console::StringSource source("h1,h2\n\n\"a\nb\",c\nd,e\n");
+  CsvReader reader(source);
+  std::vector<std::string> places;
+  while (reader.start_record()) {
+    CsvField f;
+    while (reader.next_field(&f))
+      places.push_back(std::to_string(f.line) + ":" + std::to_string(f.column));
+  }
+  EXPECT_EQ(places, (std::vector<std::string>{"1:1", "1:2", "3:1", "4:2", "5:1", "5:2"}));
+}
+
+TEST(CsvReader, SeparatorFoundFromTheHeader) {
+  const std::vector<std::string> wanted = {"profile", "H", "B", "Z", "Y", "V"};
+  const struct {
+    std::string header;
+    char want;
+  } cases[] = {
+      {"profile,H,B,Z,Y,V\n", ','},
+      {"Profile;h;b;z;y;v\r\n", ';'},
+      {"profile\tH\tB\tZ\tY\tV\n", '\t'},
+      {"\xEF\xBB\xBF\n\nprofile;H;B;Z;Y;V\n", ';'},
+      {"\"a;b\",profile,H,B,Z,Y,V\n", ','},  // a quoted separator does not count
+      {"PROFILE ; H ; B;Z;Y;V;note,with,commas\n", ';'},
+      {"nothing to go by\n", ','},
+      {"", ','},
+  };
+  for (const auto& c : cases) {
+    const std::string input = c.header + "p,1,2,3,4,5\n";
+    console::StringSource source(input, 3);
+    CsvReader reader(source);
+    EXPECT_EQ(reader.find_separator(wanted), c.want) << c.header;
+    // Nothing was consumed: the header is the first record read.
+    if (!c.header.empty() && c.header != "\xEF\xBB\xBF\n\n") {
+      ASSERT_TRUE(reader.start_record());
+      CsvField f;
+      ASSERT_TRUE(reader.next_field(&f));
+      EXPECT_NE(f.text.find_first_not_of("\xEF\xBB\xBF"), std::string::npos) << c.header;
+    }
+  }
+}
+
+TEST(CsvReader, AMegabyteFieldIsKeptAndALongerOneCut) {
+  const std::string megabyte(kLongestField, 'x');
+  EXPECT_EQ(records("a," + megabyte + ",b\n", ','), (Records{{"a", megabyte, "b"}}));
+  EXPECT_EQ(records("\"" + megabyte + "\"\n", ',', 4096), (Records{{megabyte}}));
+  EXPECT_EQ(records(megabyte + "yz,b\n", ',', 1000), (Records{{megabyte + "!long", "b"}}));
+  EXPECT_EQ(records("\"" + megabyte + "yz\",b\n", ','), (Records{{megabyte + "!long", "b"}}));
+}
+
+TEST(CsvReader, FieldsPassedOverAreNotHeld) {
+  console::StringSource source("a,b,c\n1,2,3\n");
+  CsvReader reader(source);
+  ASSERT_TRUE(reader.start_record());
+  // The rest of a record is passed over by the next start.
+  CsvField f;
+  ASSERT_TRUE(reader.next_field(&f));
+  ASSERT_TRUE(reader.start_record());
+  ASSERT_TRUE(reader.next_field(nullptr));
+  ASSERT_TRUE(reader.next_field(&f));
+  EXPECT_EQ(f.text, "2");
+  EXPECT_EQ(f.column, 2);
+}
+
+}  // namespace
+}  // namespace calc::batch
