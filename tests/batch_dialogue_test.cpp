@@ -22,7 +22,9 @@
 #include "console/numbers/number_scan.h"
 #include "tests/program_run.h"
 #include "tests/support/doubles.h"
+#ifdef QUELB_HAVE_GMP
 #include "tests/support/integration_model.h"
+#endif
 
 namespace calc {
 namespace {
@@ -188,7 +190,8 @@ TEST(BatchDialogue, RandomProfilesStoreTheDialoguesSingles) {
       EXPECT_EQ(bits(read_back(f[8])), bits(covered));
     }
 
-    // The exact model on the same stored singles.
+#ifdef QUELB_HAVE_GMP
+    // The exact model on the same stored singles (where the build has GMP: not on the ARM build).
     integration_model::Input in{n, s.p.H, s.p.B, s.p.Z, {}};
     for (std::size_t i = 1; i <= t.V.size(); ++i)
       in.points.push_back({s.p.V[i], s.p.Y[i]});
@@ -197,6 +200,9 @@ TEST(BatchDialogue, RandomProfilesStoreTheDialoguesSingles) {
     EXPECT_EQ(bits(m.VM), bits(VM));
     EXPECT_EQ(bits(m.ALFA), bits(ALFA));
     EXPECT_EQ(bits(m.BETA), bits(BETA));
+#else
+    (void)n;
+#endif
 
     // Every twentieth profile through a pipe: the transcript ends with the report the batch's
     // singles make, then the print question answered N.
