@@ -1,11 +1,14 @@
 #include "calc/batch/number_text.h"
 
+#include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "console/numbers/decimal_digits.h"
+#include "console/numbers/number_convert.h"
 #include "console/numbers/number_scan.h"
 
 namespace calc::batch {
@@ -14,25 +17,10 @@ namespace {
 
 // Significant digits and the power of ten of the first one: value = 0.d1d2... x 10^point.
 struct Digits {
-  char digits[12] = {};
+  char digits[17] = {};
   int count = 0;
   int point = 0;
 };
-
-// From to_chars's scientific form "d.dddde+XX" (the sign already dropped).
-Digits from_scientific(std::string_view text) {
-  Digits d;
-  std::size_t k = 0;
-  for (; k < text.size() && text[k] != 'e'; ++k) {
-    if (text[k] != '.' && d.count < 11) d.digits[d.count++] = text[k];
-  }
-  int exponent = 0;
-  std::from_chars(text.data() + k + 1 + (text[k + 1] == '+'), text.data() + text.size(), exponent);
-  while (d.count > 1 && d.digits[d.count - 1] == '0')
-    --d.count;
-  d.point = exponent + 1;
-  return d;
-}
 
 std::string layout(bool negative, const Digits& d, char mark) {
   std::string text = negative ? "-" : "";
@@ -61,6 +49,20 @@ std::string layout(bool negative, const Digits& d, char mark) {
   char exp[16];
   std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   return text + exp;
+}
+
+// Whether the digits read back to `value` as the program's reading takes a typed decimal: the
+// digits as a whole number times a power of ten, rounded to a double, then to a single. The
+// same as reading their layout, without writing and lexing it.
+bool digits_read_back(bool negative, const Digits& d, float value) {
+  std::uint64_t significand = 0;
+  for (int i = 0; i < d.count; ++i)
+    significand = significand * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+  const std::optional<double> wide =
+      console::decimal_to_double(negative, significand, d.point - d.count);
+  if (!wide) return false;
+  const std::optional<float> single = console::double_to_single(*wide);
+  return single && std::bit_cast<std::uint32_t>(*single) == std::bit_cast<std::uint32_t>(value);
 }
 
 bool reads_back(const std::string& text, float value) {
@@ -92,32 +94,73 @@ void neighbours(const Digits& exact, int k, Digits& below, Digits& above) {
   }
 }
 
+// Whether the k-digit decimal above is nearer to the value than the one below, judged by the
+// digits after the k-th: more than half a unit of the k-th digit is nearer above; exactly half
+// goes to the even digit.
+bool above_is_nearer(const Digits& exact, int k, const Digits& below) {
+  const char first = exact.digits[k];
+  if (first != '5') return first > '5';
+  for (int i = k + 1; i < exact.count; ++i)
+    if (exact.digits[i] != '0') return true;
+  const int last = below.count == k ? below.digits[k - 1] - '0' : 0;
+  return last % 2 == 1;
+}
+
 }  // namespace
 
 std::string number_text(float value, char decimal_mark) {
   if (value == 0) return std::signbit(value) ? "-0" : "0";
   const bool negative = std::signbit(value);
-  const float magnitude = std::fabs(value);
-  char buf[64];
-  // The shortest decimal that a correctly rounding reader takes back: the program's reading
-  // rounds through a double first, which gives the same single except next to a point halfway
-  // between two singles. Checked, and searched for when it does not read back.
-  auto end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific).ptr;
-  const Digits shortest = from_scientific({buf, static_cast<std::size_t>(end - buf)});
-  std::string text = layout(negative, shortest, '.');
-  if (!reads_back(text, value)) {
-    // 11 exact digits decide every candidate of up to 10 digits; 9 always suffice.
-    end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(magnitude),
-                        std::chars_format::scientific, 10)
-              .ptr;
-    const Digits exact = from_scientific({buf, static_cast<std::size_t>(end - buf)});
-    for (int k = 1; k <= 10; ++k) {
-      Digits below, above;
-      neighbours(exact, std::min(k, exact.count), below, above);
-      if (text = layout(negative, below, '.'); reads_back(text, value)) break;
-      if (text = layout(negative, above, '.'); reads_back(text, value)) break;
+  // The shortest decimal that the program's reading takes back to the same single, found from
+  // the single's own 16 significant digits: for each length the decimals just below and just
+  // above it, the nearer one first when both read back. Nine digits always suffice.
+  const console::DecimalDigits shown = console::decimal_digits(std::fabs(value));
+  Digits exact;
+  exact.count = shown.count;
+  exact.point = shown.point;
+  std::memcpy(exact.digits, shown.digits.data(), static_cast<std::size_t>(shown.count));
+  // The decimals of k digits nearest the value, and which of them read back; at the single's
+  // own digit count only the digits themselves.
+  struct Candidates {
+    Digits low, high;
+    bool low_reads = false, high_reads = false;
+    bool any() const { return low_reads || high_reads; }
+  };
+  const auto candidates = [&](int k) {
+    Candidates c;
+    if (k >= exact.count) {
+      c.low = exact;
+      c.low_reads = true;
+      return c;
+    }
+    neighbours(exact, k, c.low, c.high);
+    c.low_reads = digits_read_back(negative, c.low, value);
+    c.high_reads = digits_read_back(negative, c.high, value);
+    if (c.low_reads && c.high_reads) {
+      if (above_is_nearer(exact, k, c.low)) {
+        c.low_reads = false;
+      } else {
+        c.high_reads = false;
+      }
+    }
+    return c;
+  };
+  // A length that reads back stays one with more digits (the shorter decimal is among the
+  // longer length's neighbours too), so the shortest is found by halving.
+  int lo = 1, hi = std::min(exact.count, 9);
+  if (!candidates(hi).any()) hi = exact.count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (candidates(mid).any()) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
     }
   }
+  const Candidates found = candidates(lo);
+  std::string text = layout(negative, found.low_reads ? found.low : found.high, '.');
+  // The text itself, read as a typed answer, is the stored value again.
+  if (!reads_back(text, value)) text = layout(negative, exact, '.');
   if (decimal_mark != '.') {
     for (char& c : text)
       if (c == '.') c = decimal_mark;

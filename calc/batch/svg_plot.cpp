@@ -22,6 +22,20 @@ constexpr const char* kColours[SvgPlot::kDrawn] = {"#1f77b4", "#d62728", "#2ca02
 // How much of a profile's name the legend shows.
 constexpr std::size_t kLegendName = 24;
 
+// The largest power of ten not above x > 0, each as exact as a double holds it (10^-k as 1/10^k),
+// without the C library's power.
+double power_of_ten_at_most(double x) {
+  double p = 1;
+  if (x >= 1) {
+    while (p * 10 <= x)
+      p *= 10;
+    return p;
+  }
+  while (1 / p > x)
+    p *= 10;
+  return 1 / p;
+}
+
 // An axis from lo to hi, both whole multiples of the tick step.
 struct Axis {
   double lo = 0, hi = 1, step = 0.2;
@@ -29,7 +43,7 @@ struct Axis {
   static Axis around(double least, double most) {
     if (!(most > least)) most = least + 1;
     const double rough = (most - least) / 5;
-    const double scale = std::pow(10.0, std::floor(std::log10(rough)));
+    const double scale = power_of_ten_at_most(rough);
     Axis a;
     a.step = scale * 10;
     for (const double m : {1.0, 2.0, 5.0}) {
@@ -42,7 +56,8 @@ struct Axis {
     a.hi = std::ceil(most / a.step - 1e-9) * a.step;
     return a;
   }
-  int ticks() const { return static_cast<int>(std::lround((hi - lo) / step)); }
+  // Never negative, so adding one half rounds to the nearest count.
+  int ticks() const { return static_cast<int>((hi - lo) / step + 0.5); }
   double tick(int k) const { return lo + k * step; }
 };
 

@@ -1,12 +1,13 @@
 #include "platform/printer/cups_printer.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace platform {
 
@@ -57,12 +58,21 @@ const char* set_in_environment(const char* name) {
   return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
-// Whether the lpoptions file names a default destination.
+// Whether the lpoptions file names a default destination: a line that starts "Default ".
 bool names_a_default(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with("Default ")) return true;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);) {
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    if (rest.starts_with("Default ")) return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
   }
   return false;
 }
