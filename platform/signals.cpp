@@ -150,19 +150,21 @@ void install_signal_handlers() {
   }
   for (int sig : kFaults)
     handle_ending(sig, on_fatal, SA_RESETHAND | SA_NODEFER);
-  // Every other signal whose default action ends the process. SIGKILL and SIGSTOP cannot be
-  // caught; the stops, SIGCONT, SIGCHLD, SIGURG and SIGWINCH do not end it.
-  for (int sig :
-       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU, SIGSYS})
-    handle_ending(sig, on_terminate, 0);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-    handle_ending(sig, on_terminate, 0);
 }
 
 void install_terminal_signal_handlers() {
   install_signal_handlers();
   if (terminal_installed) return;
   terminal_installed = true;
+  // Every other signal whose default action ends the process, so that it too hands the terminal
+  // back first (a run without a terminal has nothing to hand back, and its start is spared some
+  // forty system calls). SIGKILL and SIGSTOP cannot be caught; the stops, SIGCONT, SIGCHLD,
+  // SIGURG and SIGWINCH do not end it.
+  for (int sig :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU, SIGSYS})
+    handle_ending(sig, on_terminate, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    handle_ending(sig, on_terminate, 0);
   // The self-pipe is made before any handler that writes to it.
   if (pipe2(wakeup, O_CLOEXEC | O_NONBLOCK) != 0) wakeup[0] = wakeup[1] = -1;
   struct sigaction found {};

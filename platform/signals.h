@@ -2,9 +2,11 @@
 // What the program does on signals. Every signal whose default action ends the process runs
 // the cleanups first (the terminal is handed back, the printer closed):
 //
-//   SIGTERM, SIGHUP, SIGINT, SIGQUIT, and any other found at its default that would end the
-//   process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU,
-//   SIGSYS, the real-time signals): the exit code is 128 plus the signal number
+//   SIGTERM, SIGHUP, SIGINT, SIGQUIT, and, once a terminal is taken, any other found at its
+//   default that would end the process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR,
+//   SIGIO, SIGSTKFLT, SIGXCPU, SIGSYS, the real-time signals): the exit code is 128 plus the
+//   signal number (without a terminal those keep their default action, which ends the process
+//   by that signal: the same status to the shell, with nothing to hand back)
 //   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, the faults of the program's own code:
 //   raised again with their default action (a core dump where the system makes one)
 //
@@ -24,8 +26,8 @@ namespace platform {
 // Installs the handlers of the signals that end the run, and ignores SIGPIPE and SIGXFSZ; later
 // calls do nothing.
 void install_signal_handlers();
-// Installs those and the handlers that only matter once a terminal is taken: SIGTSTP, SIGCONT,
-// SIGWINCH and the self-pipe behind wakeup_fd(). Whoever takes a terminal calls it first; later
+// Installs those and the handlers that only matter once a terminal is taken: the other signals
+// that would end the process, SIGTSTP, SIGCONT, SIGWINCH and the self-pipe behind wakeup_fd(). Whoever takes a terminal calls it first; later
 // calls do nothing. Without a terminal these signals keep their default actions, which do the
 // same there. A SIGTSTP that is ignored at the start (a shell without job control) stays
 // ignored.
