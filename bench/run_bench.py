@@ -69,11 +69,15 @@ def whole_runs(build):
 # ---- 2. Bytes per keystroke on a pseudo-terminal ----------------------------------------------
 
 class PtyChild:
-    def __init__(self, argv, env):
+    def __init__(self, argv, env, startup_s=0.0):
+        """startup_s: how long the child takes to start at least, before any key is typed."""
+        started = time.monotonic()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
             os.execve(argv[0], argv, env)
+        self.settle()
+        time.sleep(max(0.0, started + startup_s - time.monotonic()))
         self.settle()
 
     def settle(self, limit_s=10.0):
@@ -113,9 +117,9 @@ class PtyChild:
         os.close(self.fd)
 
 
-def keystroke_session(argv, env, erase_line, to_insert_mode, insert_slow_s=0.0):
+def keystroke_session(argv, env, erase_line, to_insert_mode, startup_s=0.0):
     """The same actions on one answer line; returns {action: (bytes, write calls)}."""
-    child = PtyChild(argv, env)
+    child = PtyChild(argv, env, startup_s)
     got = {}
 
     def measure(name, keys):
@@ -141,7 +145,9 @@ def keystroke_session(argv, env, erase_line, to_insert_mode, insert_slow_s=0.0):
 
 def keystrokes(build):
     env = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "LANG": "C.UTF-8", "HOME": "/nonexistent"}
-    ours = keystroke_session([os.path.join(build, "quelb")], env, ESC, INSERT)
+    # This terminal answers none of the program's start-up queries: the program waits a second
+    # for the answers, during which an Esc may begin one and waits for its rest, not 50 ms.
+    ours = keystroke_session([os.path.join(build, "quelb")], env, ESC, INSERT, startup_s=1.5)
     with tempfile.NamedTemporaryFile("w", suffix=".inputrc", delete=False) as rc:
         # readline's Esc is a prefix key; the comparable action is erasing the whole line.
         rc.write('"\\C-u": kill-whole-line\n')

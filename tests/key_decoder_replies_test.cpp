@@ -132,20 +132,24 @@ TEST(KeyDecoderReplies, AnAnswerThatStopsComingIsDroppedNotTyped) {
   struct HeldCase {
     std::string_view held;
     bool reply_start;
+    bool certain;                    // past the point where a key could stand
     std::vector<console::Key> keys;  // after give_up_reply()
   } held_cases[] = {
-      {"\x1b", true, {console::Key::character(27)}},
-      {"\x1b[", true, {}},
-      {"\x1b[?62;2", true, {}},
-      {"\x1b[>4;", true, {}},
-      {"\x1bP1$r2 ", true, {}},
-      {"\x1b[1;5", false, {}},
+      {"\x1b", true, false, {console::Key::character(27)}},
+      {"\x1b[", true, false, {}},
+      {"\x1b[?62;2", true, true, {}},
+      {"\x1b[>4;", true, true, {}},
+      {"\x1bP1", true, false, {}},
+      {"\x1bP1$", true, true, {}},
+      {"\x1bP1$r2 ", true, true, {}},
+      {"\x1b[1;5", false, false, {}},
   };
   for (const HeldCase& c : held_cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.held)));
     KeyDecoder d(true);
     d.feed(c.held);
     EXPECT_EQ(d.holds_reply_start(), c.reply_start);
+    EXPECT_EQ(d.holds_certain_reply(), c.certain);
     if (!c.reply_start) continue;
     d.give_up_reply();
     EXPECT_FALSE(d.pending());

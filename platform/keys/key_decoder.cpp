@@ -332,6 +332,20 @@ bool KeyDecoder::holds_reply_start() const {
   }
 }
 
+bool KeyDecoder::holds_certain_reply() const {
+  switch (state_) {
+    case State::kDcs:
+      return dcs_head_.size() == 2;
+    case State::kDcsBody:
+    case State::kDcsEsc:
+      return true;
+    case State::kCsi:
+      return !params_.empty() && (params_[0] == '?' || params_[0] == '>');
+    default:
+      return false;
+  }
+}
+
 void KeyDecoder::give_up_reply() {
   if (state_ == State::kEsc) return timeout();
   state_ = State::kGround;

@@ -67,6 +67,9 @@ class KeyDecoder {
   // What is held may be the start of one of the terminal's replies (terminal_replies.h): an
   // Esc, ESC [ alone or with the marker ? or >, or ESC P and what follows it.
   bool holds_reply_start() const;
+  // What is held is past the point where a key could stand: ESC [ with the marker ? or >, or
+  // ESC P with a status digit and $. No key has these forms; only a reply does.
+  bool holds_certain_reply() const;
   // The reply held stopped coming: its bytes are dropped, never typed. A lone Esc held is
   // still the Esc key.
   void give_up_reply();

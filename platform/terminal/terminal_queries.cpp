@@ -19,7 +19,7 @@ std::string TerminalQueries::queries() const {
 }
 
 std::string TerminalQueries::on_reply(const TerminalReply& reply) {
-  if (!ask_) return "";
+  if (!ask_ || given_up_) return "";
   switch (reply.kind) {
     case TerminalReply::Kind::kKittyKeyboard:
       kitty_answered_ = kitty_answered_ || attributes_answered_ == 0;

@@ -8,8 +8,10 @@
 // Pure: the session sends queries(), hands over each reply the key decoder finds among the
 // typed keys (terminal_replies.h), and writes what on_reply() returns. Each query is followed
 // by a device attributes request, which every terminal answers in order, so the answer to a
-// query has come by the time the request's answer does; nothing waits on a time-out, and a
-// terminal that answers nothing keeps its own key bytes and gets the default shape back.
+// query has come by the time the request's answer does. A terminal that answers nothing (a
+// dumb emulator, a serial link) is given up on (give_up()) when nothing of an answer has come
+// for a while: it keeps its own key bytes and gets the default shape back, and an answer that
+// comes after that changes nothing.
 
 #include <string>
 #include <string_view>
@@ -32,13 +34,18 @@ class TerminalQueries {
   // A reply from the terminal. Returns the bytes that turn a key form on, once the replies
   // have decided it (empty otherwise, and for every reply after that).
   std::string on_reply(const TerminalReply& reply);
-  // Queries were sent whose device attributes answers have not all come yet.
+  // Queries were sent whose device attributes answers have not all come yet, and they are
+  // still waited for.
   bool awaiting() const { return answers_due() > 0; }
-  // How many of those answers have not come.
+  // How many of those answers have not come (none once given up).
   int answers_due() const {
-    return attributes_answered_ < expected_answers() ? expected_answers() - attributes_answered_
-                                                     : 0;
+    return !given_up_ && attributes_answered_ < expected_answers()
+               ? expected_answers() - attributes_answered_
+               : 0;
   }
+  // The answers that have not come are no longer waited for: the key form and the shape stay
+  // as the answers so far have left them, and later replies are ignored.
+  void give_up() { given_up_ = true; }
 
   // The key form in effect, for the decoder.
   KeyDecoder::KeyForms forms() const { return forms_; }
@@ -58,6 +65,7 @@ class TerminalQueries {
   bool modify_other_keys_answered_ = false;
   int attributes_answered_ = 0;
   bool decided_ = false;
+  bool given_up_ = false;
   KeyDecoder::KeyForms forms_ = KeyDecoder::KeyForms::kLegacy;
   int cursor_shape_ = -1;
 };

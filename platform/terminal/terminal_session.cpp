@@ -4,12 +4,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/signals.h"
 #include "platform/charset/cp437_charset.h"
-#include "platform/terminfo/terminal_options.h"
+#include "platform/signals.h"
 #include "platform/terminal/terminal_queries.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminal_session_parts.h"
+#include "platform/terminfo/terminal_options.h"
 
 namespace platform {
 namespace {
@@ -65,6 +65,10 @@ void TerminalSession::Impl::reply_taken(std::string_view switch_on) {
   publish_replies_due(in_fd, input.queries().answers_due());
 }
 
+void TerminalSession::Impl::answers_given_up() {
+  publish_replies_due(in_fd, 0);
+}
+
 void TerminalSession::Impl::publish() {
   std::string bytes(modes.keypad_undo());
   bytes += input.queries().undo();
@@ -115,6 +119,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(int in_fd, int out_fd,
   const TerminalQueries& queries = impl->input.queries();
   publish_replies_due(in_fd, queries.answers_due());
   impl->sink.write(queries.queries());
+  impl->input.queries_sent();
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(impl)));
 }
 

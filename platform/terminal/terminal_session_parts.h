@@ -9,8 +9,8 @@
 
 #include "console/screen/display.h"
 #include "console/screen/keyboard.h"
-#include "platform/stdio.h"
 #include "platform/charset/cp437_charset.h"
+#include "platform/stdio.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_modes.h"
@@ -56,6 +56,7 @@ struct TerminalSession::Impl final : TerminalInput::Events {
   void note_signals() override { note_signals(true); }
   void resume();
   void reply_taken(std::string_view switch_on) override;
+  void answers_given_up() override;
   void restore();
   // What hands the terminal back, made now, outside any signal handler: the keypad's transmit
   // mode and the key form undone, then the renderer's modes.

@@ -183,6 +183,28 @@ TEST(VtermDialogue, EditedAnswersShowTheirEditsAndLeaveTheWorkedExample) {
   EXPECT_EQ(run.wait_exit(), 0);
 }
 
+// A terminal that never answers the queries of the start (a dumb emulator, a serial link) is
+// waited for once, for about a second: after that a lone Esc erases the line after its short
+// pause, and a key typed a moment later is a key of its own, not Alt with that key.
+TEST(VtermDialogue, OnATerminalThatNeverAnswersEscActsAtOnce) {
+  quelb_test::PtyOptions options;
+  options.answer_queries = false;
+  PtyProgram run(options);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.wait_until("the queries",
+                             [&] { return run.take_answers().find('c') != std::string::npos; }));
+  run.run_for(std::chrono::milliseconds(1500));  // past the wait for the answers
+  ASSERT_TRUE(run.wait_row(8, "N=?"));
+  run.type("123");
+  ASSERT_TRUE(run.wait_row(8, "N=? 123"));
+  run.type(kEsc);
+  run.run_for(std::chrono::milliseconds(100));
+  run.type("4");
+  ASSERT_TRUE(run.wait_row(8, "N=? 4"));
+  run.type(std::string(kBackspace) + quelb_test::worked_example("N"));
+  EXPECT_EQ(run.wait_exit(), 0);
+}
+
 // After the answered line (`answered` ends with the answer): an empty row, the report, an empty
 // row and the request for a key, with the cursor behind it once the pause after the report is
 // over. The key then ends the run with the error's number.
