@@ -16,11 +16,11 @@ using Answer = quelb_test::Captured;
 // Runs the program with args, standard input a pipe that stays open (a dialogue would wait on
 // it for ever), standard output and standard error on pipes, in a session of its own.
 Answer run_with(const std::vector<std::string>& args) {
-  quelb_test::ChildSpec spec;
-  spec.argv = quelb_test::program_command(args);
+  quelb_test::ChildSpec child;
+  child.argv = quelb_test::program_command(args);
   quelb_test::RunIo io;
   io.input = std::nullopt;
-  return quelb_test::run_child(spec, io);
+  return quelb_test::run_child(child, io);
 }
 
 TEST(CommandLine, HelpAndVersionEndWithStatus0) {

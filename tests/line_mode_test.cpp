@@ -51,18 +51,18 @@ PtyRun run_on_pty(const char* term, const std::vector<std::pair<std::string, std
     tcsetattr(slave, TCSANOW, &raw);
   }
   tcgetattr(slave, &run.before);
-  quelb_test::ChildSpec spec;
-  spec.argv = quelb_test::program_command();  // through the emulator for another CPU
-  spec.in = spec.out = spec.err = slave;
-  spec.terminal = slave;
-  spec.env = {{"LANG", "C.UTF-8"}, {"QUELB_PRINTER", "/nonexistent/printer"}};
-  spec.unset = {"LC_ALL", "NO87"};
+  quelb_test::ChildSpec child;
+  child.argv = quelb_test::program_command();  // through the emulator for another CPU
+  child.in = child.out = child.err = slave;
+  child.terminal = slave;
+  child.env = {{"LANG", "C.UTF-8"}, {"QUELB_PRINTER", "/nonexistent/printer"}};
+  child.unset = {"LC_ALL", "NO87"};
   if (term != nullptr) {
-    spec.env["TERM"] = term;
+    child.env["TERM"] = term;
   } else {
-    spec.unset.push_back("TERM");
+    child.unset.push_back("TERM");
   }
-  const pid_t pid = quelb_test::start_child(spec);
+  const pid_t pid = quelb_test::start_child(child);
   // A run that outlives this has hung; no healthy run comes near it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::size_t step = 0;

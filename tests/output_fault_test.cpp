@@ -31,12 +31,12 @@ struct ShellRun {
 // status 124.
 ShellRun shell(const std::string& script) {
   const std::string program = "quelb() { " + quelb_test::program_shell_command() + " \"$@\"; }\n";
-  quelb_test::ChildSpec spec;
-  spec.argv = {"bash", "-c", program + script};
+  quelb_test::ChildSpec child;
+  child.argv = {"bash", "-c", program + script};
   quelb_test::RunIo io;
   io.merge_err = true;
   io.deadline = std::chrono::seconds(120);
-  const quelb_test::Captured run = quelb_test::run_child(spec, io);
+  const quelb_test::Captured run = quelb_test::run_child(child, io);
   return {run.hung ? run.out + "status 124\n" : run.out};
 }
 

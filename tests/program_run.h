@@ -47,25 +47,26 @@ struct RunOptions {
 // Runs the command `words` (its first word looked up on PATH; 127 when it cannot be started).
 inline Outcome run_command(const std::vector<std::string>& words, const std::string& input,
                            const RunOptions& options = {}) {
-  ChildSpec spec;
-  spec.argv = words;
-  spec.env = {{"QUELB_PRINTER", "/nonexistent/printer"}, {"CUPS_SERVER", "/nonexistent/cups.sock"}};
+  ChildSpec child;
+  child.argv = words;
+  child.env = {{"QUELB_PRINTER", "/nonexistent/printer"},
+               {"CUPS_SERVER", "/nonexistent/cups.sock"}};
   for (const auto& [name, value] : options.env)
-    spec.env[name] = value;
-  spec.unset = options.unset;
-  spec.unset.push_back("NO87");
+    child.env[name] = value;
+  child.unset = options.unset;
+  child.unset.push_back("NO87");
   for (const auto& [name, value] : options.env)
-    if (name == "NO87") std::erase(spec.unset, "NO87");
+    if (name == "NO87") std::erase(child.unset, "NO87");
   int tty = -1;
   if (!options.controlling_terminal.empty()) {
     tty = open(options.controlling_terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    spec.terminal = tty;
+    child.terminal = tty;
   }
   RunIo io;
   io.input = input;
   io.deadline = options.watchdog;
   io.started = options.started;
-  const Captured run = run_child(spec, io);
+  const Captured run = run_child(child, io);
   if (tty >= 0) close(tty);
   return {run.out, run.err, run.status, run.exited, run.hung};
 }

@@ -321,9 +321,9 @@ void write_mark_b() {
 TEST_F(PtyTest, TerminatingSignalRunsTheCleanupsLastFirstAndExits128PlusTheSignal) {
   int marks[2];
   ASSERT_EQ(pipe(marks), 0);
-  quelb_test::ChildSpec spec;
-  spec.new_session = false;  // the fixture's terminal stays the child's
-  const pid_t child = quelb_test::start_child(spec, [&] {
+  quelb_test::ChildSpec launch;
+  launch.new_session = false;  // the fixture's terminal stays the child's
+  const pid_t child = quelb_test::start_child(launch, [&] {
     // The session adds the terminal's restore; A added again is still run once.
     std::unique_ptr<TerminalSession> t = open_session();
     cleanup_fd = marks[1];

@@ -67,9 +67,9 @@ inline int exit_code(int wait_status) {
 
 namespace detail {
 
-inline std::vector<std::string> environment_of(const ChildSpec& spec) {
+inline std::vector<std::string> environment_of(const ChildSpec& child) {
   std::map<std::string, std::string> vars;
-  if (!spec.clear_env) {
+  if (!child.clear_env) {
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string_view entry = *e;
       const std::size_t eq = entry.find('=');
@@ -77,9 +77,9 @@ inline std::vector<std::string> environment_of(const ChildSpec& spec) {
         vars.emplace(std::string(entry.substr(0, eq)), std::string(entry.substr(eq + 1)));
     }
   }
-  for (const auto& [name, value] : spec.env)
+  for (const auto& [name, value] : child.env)
     vars[name] = value;
-  for (const std::string& name : spec.unset)
+  for (const std::string& name : child.unset)
     vars.erase(name);
   std::vector<std::string> entries;
   for (const auto& [name, value] : vars)
@@ -99,7 +99,7 @@ inline std::vector<char*> pointers(std::vector<std::string>& words) {
 // ignores is back at its default and none is blocked: exec keeps both, and resets to the default
 // every signal with a handler. A forked child that runs part of the test keeps those handlers:
 // the code that installed them is copied with its record of having done so.
-inline void prepare_child(const ChildSpec& spec) {
+inline void prepare_child(const ChildSpec& child) {
   for (int s = 1; s < NSIG; ++s) {
     struct sigaction found {};
     if (s == SIGKILL || s == SIGSTOP || sigaction(s, nullptr, &found) != 0) continue;
@@ -108,12 +108,12 @@ inline void prepare_child(const ChildSpec& spec) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (spec.end_with_parent) prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (spec.new_session) {
+  if (child.end_with_parent) prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (child.new_session) {
     setsid();
-    if (spec.terminal >= 0) ioctl(spec.terminal, TIOCSCTTY, 0);
+    if (child.terminal >= 0) ioctl(child.terminal, TIOCSCTTY, 0);
   }
-  const int from[3] = {spec.in, spec.out, spec.err};
+  const int from[3] = {child.in, child.out, child.err};
   for (int fd = 0; fd < 3; ++fd)
     if (from[fd] >= 0 && from[fd] != fd) dup2(from[fd], fd);
   // The originals are closed (once each: one descriptor may stand for all three).
@@ -121,29 +121,29 @@ inline void prepare_child(const ChildSpec& spec) {
     bool again = false;
     for (int before = 0; before < fd; ++before)
       again = again || from[before] == from[fd];
-    if (from[fd] > 2 && !again && from[fd] != spec.terminal) close(from[fd]);
+    if (from[fd] > 2 && !again && from[fd] != child.terminal) close(from[fd]);
   }
-  if (spec.terminal > 2) close(spec.terminal);
+  if (child.terminal > 2) close(child.terminal);
 }
 
 }  // namespace detail
 
-// Starts the child: the command of `spec`, or, when `body` is given, a fork of the test process
+// Starts the child: the command of `child`, or, when `body` is given, a fork of the test process
 // that runs it and ends with _exit(0) (body may end sooner itself). Returns its process id, or
 // -1 when it could not be started. A command that cannot be run ends with status 127.
-inline pid_t start_child(const ChildSpec& spec, const std::function<void()>& body = {}) {
-  std::vector<std::string> words = spec.argv;
-  std::vector<std::string> env = detail::environment_of(spec);
+inline pid_t start_child(const ChildSpec& child, const std::function<void()>& body = {}) {
+  std::vector<std::string> words = child.argv;
+  std::vector<std::string> env = detail::environment_of(child);
   std::vector<char*> argv = detail::pointers(words);
   std::vector<char*> envp = detail::pointers(env);
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  detail::prepare_child(spec);
+  detail::prepare_child(child);
   if (body) {
-    if (spec.clear_env) clearenv();
-    for (const auto& [name, value] : spec.env)
+    if (child.clear_env) clearenv();
+    for (const auto& [name, value] : child.env)
       setenv(name.c_str(), value.c_str(), 1);
-    for (const std::string& name : spec.unset)
+    for (const std::string& name : child.unset)
       unsetenv(name.c_str());
     body();
     _exit(0);
@@ -155,9 +155,9 @@ inline pid_t start_child(const ChildSpec& spec, const std::function<void()>& bod
 // In a child forked by other code: becomes `argv` with the dispositions and mask of every child,
 // or ends with status 127. (For code that has forked already; new tests use start_child.)
 [[noreturn]] inline void become(const std::vector<std::string>& argv) {
-  ChildSpec spec;
-  spec.new_session = false;
-  detail::prepare_child(spec);
+  ChildSpec child;
+  child.new_session = false;
+  detail::prepare_child(child);
   std::vector<std::string> words = argv;
   std::vector<char*> p = detail::pointers(words);
   if (p[0] != nullptr) execvp(p[0], p.data());
@@ -210,15 +210,15 @@ struct RunIo {
 };
 
 // Runs the child to its end with its standard input, output and error on pipes.
-inline Captured run_child(ChildSpec spec, const RunIo& io = {}) {
+inline Captured run_child(ChildSpec child, const RunIo& io = {}) {
   Captured run;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0) return run;
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return run;
-  spec.in = in[0];
-  spec.out = out[1];
-  spec.err = io.merge_err ? out[1] : err[1];
-  const pid_t pid = start_child(spec);
+  child.in = in[0];
+  child.out = out[1];
+  child.err = io.merge_err ? out[1] : err[1];
+  const pid_t pid = start_child(child);
   close(in[0]);
   close(out[1]);
   close(err[1]);
@@ -290,12 +290,12 @@ inline Captured run_child(ChildSpec spec, const RunIo& io = {}) {
 // output and status.
 inline Captured run_shell(const std::string& command,
                           std::chrono::seconds deadline = std::chrono::seconds(60)) {
-  ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c", command + " </dev/null"};
+  ChildSpec child;
+  child.argv = {"/bin/sh", "-c", command + " </dev/null"};
   RunIo io;
   io.merge_err = true;
   io.deadline = deadline;
-  return run_child(spec, io);
+  return run_child(child, io);
 }
 
 // ---- Whether a started program waits for a key ----------------------------------------------

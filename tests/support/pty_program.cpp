@@ -43,14 +43,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
   // The modes the program will find, read before it can change them.
   tcgetattr(slave, &found_);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
-  ChildSpec spec;
-  spec.argv = program_command();
-  spec.clear_env = true;
-  spec.env = {{"PATH", "/usr/bin:/bin"}, {"HOME", "/nonexistent"}};
+  ChildSpec child;
+  child.argv = program_command();
+  child.clear_env = true;
+  child.env = {{"PATH", "/usr/bin:/bin"}, {"HOME", "/nonexistent"}};
   for (const auto& [name, value] : options.env)
-    spec.env[name] = value;
-  spec.in = spec.out = spec.err = spec.terminal = slave;
-  pid_ = start_child(spec);
+    child.env[name] = value;
+  child.in = child.out = child.err = child.terminal = slave;
+  pid_ = start_child(child);
   // Only the program holds the terminal's side open: its end closes it.
   close(slave);
   if (pid_ < 0) {
