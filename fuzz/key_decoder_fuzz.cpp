@@ -13,8 +13,8 @@
 
 #include "console/screen/key.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/keys/key_decoder.h"
 #include "platform/charset/cp437_charset.h"
+#include "platform/keys/key_decoder.h"
 
 namespace {
 

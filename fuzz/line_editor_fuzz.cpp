@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "console/screen/display.h"
 #include "console/errors.h"
+#include "console/screen/display.h"
 #include "console/screen/key.h"
 #include "console/screen/keyboard.h"
 #include "console/screen/line_editor.h"

@@ -23,9 +23,9 @@
 #include "console/byte_sink.h"
 #include "console/screen/display.h"
 #include "console/screen/keyboard.h"
-#include "platform/terminal/line_terminal.h"
-#include "platform/stdio.h"
 #include "platform/keys/stream_keyboard.h"
+#include "platform/stdio.h"
+#include "platform/terminal/line_terminal.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace platform {

@@ -27,10 +27,10 @@ namespace platform {
 // calls do nothing.
 void install_signal_handlers();
 // Installs those and the handlers that only matter once a terminal is taken: the other signals
-// that would end the process, SIGTSTP, SIGCONT, SIGWINCH and the self-pipe behind wakeup_fd(). Whoever takes a terminal calls it first; later
-// calls do nothing. Without a terminal these signals keep their default actions, which do the
-// same there. A SIGTSTP that is ignored at the start (a shell without job control) stays
-// ignored.
+// that would end the process, SIGTSTP, SIGCONT, SIGWINCH and the self-pipe behind wakeup_fd().
+// Whoever takes a terminal calls it first; later calls do nothing. Without a terminal these signals
+// keep their default actions, which do the same there. A SIGTSTP that is ignored at the start (a
+// shell without job control) stays ignored.
 void install_terminal_signal_handlers();
 
 // Adds a cleanup for a signal that ends the run, registered by the owner of what it cleans up.

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <utility>
 
-#include "console/numbers/number_convert.h"
 #include "console/arith/real.h"
+#include "console/numbers/number_convert.h"
 #include "tests/real_support.h"
 
 namespace console {

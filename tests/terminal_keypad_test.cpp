@@ -11,8 +11,8 @@
 #include <string>
 
 #include "console/screen/screen.h"
-#include "platform/terminfo/terminal_capabilities.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/terminfo/terminal_capabilities.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "console/numbers/decimal_digits.h"
 #include "console/errors.h"
+#include "console/numbers/decimal_digits.h"
 
 namespace console {
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/signals.h"
 #include "platform/charset/cp437.h"
+#include "platform/signals.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace platform {
