@@ -93,14 +93,7 @@ std::optional<console::Key> LineTerminal::read_key() {
         return k;
     }
     if (ended_) return std::nullopt;
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeup_fd(), POLLIN, 0}};
-    const int count = fds[1].fd >= 0 ? 2 : 1;
-    if (poll(fds, count, -1) < 0) {
-      if (errno != EINTR) ended_ = true;
-      continue;
-    }
-    if (count == 2 && (fds[1].revents & POLLIN)) drain_wakeup();
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    if (!wait_for_input()) continue;
     char buffer[4096];
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got > 0) {
@@ -110,6 +103,17 @@ std::optional<console::Key> LineTerminal::read_key() {
       ended_ = true;  // Ctrl+D on an empty line, or the terminal hung up
     }
   }
+}
+
+bool LineTerminal::wait_for_input() {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeup_fd(), POLLIN, 0}};
+  const int count = fds[1].fd >= 0 ? 2 : 1;
+  if (poll(fds, count, -1) < 0) {
+    if (errno != EINTR) ended_ = true;
+    return false;
+  }
+  if (count == 2 && (fds[1].revents & POLLIN)) drain_wakeup();
+  return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 std::optional<console::Key> LineTerminal::read_any_key() {
@@ -127,14 +131,7 @@ std::optional<console::Key> LineTerminal::read_any_key() {
       break;
     }
     set_modes(one_key);
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeup_fd(), POLLIN, 0}};
-    const int count = fds[1].fd >= 0 ? 2 : 1;
-    if (poll(fds, count, -1) < 0) {
-      if (errno != EINTR) ended_ = true;
-      continue;
-    }
-    if (count == 2 && (fds[1].revents & POLLIN)) drain_wakeup();
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    if (!wait_for_input()) continue;
     // A key's sequence arrives in one go and is taken whole, so none of it is left over.
     unsigned char buffer[64];
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);

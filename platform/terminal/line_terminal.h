@@ -47,6 +47,9 @@ class LineTerminal : public console::Keyboard {
   void set_modes(const termios& modes);
   // A continue or a break noted since the last look.
   void note_signals();
+  // Waits until the terminal has something to read (true) or a signal wakes the wait (false:
+  // look at what was noted, then wait again); a failed wait ends the input.
+  bool wait_for_input();
 
   int fd_;
   termios found_;
