@@ -1,6 +1,6 @@
-// parse_arguments on any command line (arguments split at NUL bytes): the program runs only
-// without arguments, every refusal is one line of printable ASCII naming the argument, and an
-// answer goes to exactly one stream.
+// parse_arguments on any command line (arguments split at NUL bytes): the dialogue runs only
+// without arguments, the batch form only with --batch first, every refusal is one line of
+// printable ASCII naming the argument, and an answer goes to exactly one stream.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const calc::CommandLine line = calc::parse_arguments(args);
   if (line.run) {
     FUZZ_CHECK(line.out.empty() && line.err.empty() && line.status == 0);
-    for (const std::string& w : words)
-      FUZZ_CHECK(w == "--");
+    if (line.batch) {
+      FUZZ_CHECK(words.size() > 0 && words[0] == "--batch");
+    } else {
+      for (const std::string& w : words)
+        FUZZ_CHECK(w == "--");
+    }
     return 0;
   }
   FUZZ_CHECK(args.size() > 0);
