@@ -65,6 +65,26 @@ bool digits_read_back(bool negative, const Digits& d, float value) {
   return single && std::bit_cast<std::uint32_t>(*single) == std::bit_cast<std::uint32_t>(value);
 }
 
+// The same question answered in the machine's double arithmetic, for digits whose whole number
+// and power of ten a double holds exactly: one correctly rounded product or quotient, then the
+// single. It can differ from the program's reading only where that rounds twice, so it only
+// guides the search; every answer given is checked with digits_read_back.
+bool digits_read_back_roughly(bool negative, const Digits& d, float value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int power = d.point - d.count;
+  if (power < -22 || power > 22 || std::fabs(value) < 1e-30f || std::fabs(value) > 1e30f)
+    return digits_read_back(negative, d, value);
+  std::uint64_t significand = 0;
+  for (int i = 0; i < d.count; ++i)
+    significand = significand * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+  const double magnitude = power >= 0 ? static_cast<double>(significand) * kPowers[power]
+                                      : static_cast<double>(significand) / kPowers[-power];
+  const auto single = static_cast<float>(negative ? -magnitude : magnitude);
+  return std::bit_cast<std::uint32_t>(single) == std::bit_cast<std::uint32_t>(value);
+}
+
 bool reads_back(const std::string& text, float value) {
   const console::NumberScan scan = console::scan_number(text);
   return scan.error == 0 && scan.stop == text.size() &&
@@ -120,13 +140,14 @@ std::string number_text(float value, char decimal_mark) {
   exact.point = shown.point;
   std::memcpy(exact.digits, shown.digits.data(), static_cast<std::size_t>(shown.count));
   // The decimals of k digits nearest the value, and which of them read back; at the single's
-  // own digit count only the digits themselves.
+  // own digit count only the digits themselves. `both` looks at the one above even when the one
+  // below reads back, to take the nearer of the two.
   struct Candidates {
     Digits low, high;
     bool low_reads = false, high_reads = false;
     bool any() const { return low_reads || high_reads; }
   };
-  const auto candidates = [&](int k) {
+  const auto candidates = [&](int k, bool both, bool rough) {
     Candidates c;
     if (k >= exact.count) {
       c.low = exact;
@@ -134,8 +155,10 @@ std::string number_text(float value, char decimal_mark) {
       return c;
     }
     neighbours(exact, k, c.low, c.high);
-    c.low_reads = digits_read_back(negative, c.low, value);
-    c.high_reads = digits_read_back(negative, c.high, value);
+    const auto reads = rough ? digits_read_back_roughly : digits_read_back;
+    c.low_reads = reads(negative, c.low, value);
+    if (c.low_reads && !both) return c;
+    c.high_reads = reads(negative, c.high, value);
     if (c.low_reads && c.high_reads) {
       if (above_is_nearer(exact, k, c.low)) {
         c.low_reads = false;
@@ -146,18 +169,27 @@ std::string number_text(float value, char decimal_mark) {
     return c;
   };
   // A length that reads back stays one with more digits (the shorter decimal is among the
-  // longer length's neighbours too), so the shortest is found by halving.
+  // longer length's neighbours too), so the shortest is found by halving, guided by the rough
+  // answer; nine digits are enough for every single. The length found is then settled with
+  // the program's own reading: up while it does not read back, down while a shorter one does.
   int lo = 1, hi = std::min(exact.count, 9);
-  if (!candidates(hi).any()) hi = exact.count;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
-    if (candidates(mid).any()) {
+    if (candidates(mid, false, true).any()) {
       hi = mid;
     } else {
       lo = mid + 1;
     }
   }
-  const Candidates found = candidates(lo);
+  Candidates found = candidates(lo, true, false);
+  while (!found.any())
+    found = candidates(++lo, true, false);
+  while (lo > 1) {
+    const Candidates shorter = candidates(lo - 1, true, false);
+    if (!shorter.any()) break;
+    found = shorter;
+    --lo;
+  }
   std::string text = layout(negative, found.low_reads ? found.low : found.high, '.');
   // The text itself, read as a typed answer, is the stored value again.
   if (!reads_back(text, value)) text = layout(negative, exact, '.');
