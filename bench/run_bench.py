@@ -267,7 +267,7 @@ def main():
     target("batch wall time <= pandas'", batch["quelb"][0] <= batch["pandas"][0],
            "reading the CSV, computing every profile and writing its row, end to end")
     target("batch peak RSS <= 8 MB", batch["quelb"][1] <= 8192,
-           "one profile held at a time, however large the file")
+           "a bounded number of profiles held, however large the file")
 
     if missed:
         print(f"\nmake bench: {len(missed)} target(s) missed: {'; '.join(missed)}")

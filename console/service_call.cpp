@@ -4,7 +4,7 @@
 
 namespace console {
 
-CallPlace g_call_in_progress;
+thread_local constinit CallPlace g_call_in_progress;
 
 // The linker's symbol for the first byte of the program image; offsets from it are the same on
 // every run of one binary, wherever the system loads it.

@@ -29,8 +29,8 @@ class CallPlace {
   const void* address_ = nullptr;
 };
 
-// The place of the service call in progress; only NotedCall sets it.
-extern CallPlace g_call_in_progress;
+// The place of the service call in progress, each thread its own; only NotedCall sets it.
+extern thread_local constinit CallPlace g_call_in_progress;
 
 // Notes `at` as the place of the service call in progress for as long as it lives; the place
 // noted before it comes back after. Inline: every service call makes one.

@@ -1,7 +1,10 @@
 #include "calc/batch/batch_run.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 
+#include "calc/batch/profile_pool.h"
 #include "calc/batch/profile_reader.h"
 #include "calc/batch/profile_result.h"
 #include "calc/batch/shown_text.h"
@@ -15,12 +18,14 @@ namespace {
 constexpr int kSomeNotComputed = 1;
 constexpr int kFileFailed = 2;
 
-// Hands over the rows written so far before the input is waited for: each profile's row is
-// out as soon as the profile has ended, however slowly the input comes.
+// Hands over the rows of every profile read so far before the input is waited for: each
+// profile's row is out as soon as the profile has ended, however slowly the input comes.
 class FlushingSource : public console::ByteSource {
  public:
-  FlushingSource(console::ByteSource& in, console::ByteSink& out) : in_(in), out_(out) {}
+  FlushingSource(console::ByteSource& in, console::ByteSink& out, std::function<void()> finish)
+      : in_(in), out_(out), finish_(std::move(finish)) {}
   std::size_t read(char* buf, std::size_t size) override {
+    finish_();
     out_.flush();
     return in_.read(buf, size);
   }
@@ -28,12 +33,13 @@ class FlushingSource : public console::ByteSource {
  private:
   console::ByteSource& in_;
   console::ByteSink& out_;
+  std::function<void()> finish_;
 };
 
 class Run {
  public:
   Run(const BatchOptions& options, console::ByteSink& out, console::ByteSink& err)
-      : options_(options), out_(out), err_(err) {}
+      : options_(options), out_(out), err_(err), pool_(ProfilePool::workers_for_this_machine()) {}
 
   void file_failed(const std::string& name, std::string_view reason) {
     std::string line = "quelb: ";
@@ -46,23 +52,36 @@ class Run {
   }
 
   void read_file(const std::string& name, console::ByteSource& source) {
-    FlushingSource in(source, out_);
+    FlushingSource in(source, out_, [this] { write_finished(true); });
     try {
       ProfileReader reader(in);
       if (!writer_) {
         writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark());
         writer_->header();
       }
-      while (reader.next(profile_))
-        write(profile_);
+      while (reader.next(profile_)) {
+        pool_.submit(profile_);
+        write_finished(false);
+      }
+      write_finished(true);
     } catch (const HeaderFault& fault) {
+      write_finished(true);
       file_failed(name, fault.reason);
     } catch (const console::ReadFault& fault) {
+      write_finished(true);
       file_failed(name, fault.reason);
     }
   }
 
-  void write(const ProfileInput& in) {
+  // Writes the rows of the profiles computed, oldest first: all of them when `all`, else those
+  // already done (and the oldest, waited for, while too many are in flight).
+  void write_finished(bool all) {
+    while (std::optional<ProfilePool::Done> done =
+               pool_.take(all || pool_.in_flight() >= ProfilePool::kWindow))
+      write(done->in, done->result);
+  }
+
+  void write(const ProfileInput& in, const ProfileResult& result) {
     ResultRow row;
     row.profile = in.name;
     row.N = in.rows;
@@ -73,7 +92,6 @@ class Run {
       row.H = in.H;
       row.B = in.B;
       row.Z = in.Z;
-      const ProfileResult result = compute_profile(in);
       if (result.error != 0) {
         status = "error " + std::to_string(result.error) + ": " +
                  std::string(console::message_catalogue(result.error));
@@ -101,6 +119,7 @@ class Run {
   std::optional<ResultWriter> writer_;
   std::optional<SvgPlot> plot_;
   ProfileInput profile_;
+  ProfilePool pool_;
   int status_ = 0;
 };
 

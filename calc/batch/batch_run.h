@@ -1,7 +1,8 @@
 #pragma once
 // The batch form: quelb --batch [--format csv|json] [--plot FILE.svg] [FILE...]. Reads the
 // profiles of each file in turn (standard input for "-" or when no file is named), computes each
-// as the dialogue would and writes its row as it ends, keeping one profile at a time.
+// as the dialogue would (on worker threads, calc/batch/profile_pool.h) and writes the rows in input
+// order, each at the latest when more input is waited for, keeping a bounded number in flight.
 
 #include <memory>
 #include <string>

@@ -11,13 +11,9 @@ using console::Real;
 
 namespace {
 
-// Every stored number of one profile, zero at its start as at the start of a dialogue.
-Profile profile;
-
 // The dialogue's two point loops over the answers, then its integration. A profile of more
 // points than the columns hold ends where the dialogue's does, at the velocity beyond them.
-void run(const ProfileInput& in) {
-  Profile& p = profile;
+void run(const ProfileInput& in, Profile& p) {
   p.N = static_cast<float>(in.rows);
   p.H = in.H;
   p.B = in.B;
@@ -39,9 +35,11 @@ void run(const ProfileInput& in) {
 
 ProfileResult compute_profile(const ProfileInput& in) {
   ProfileResult result;
-  profile = Profile{};
+  // Every stored number of the profile, zero at its start as at the start of a dialogue; the
+  // profile's own, so that profiles can be computed side by side.
+  Profile profile{};
   try {
-    run(in);
+    run(in, profile);
   } catch (const console::ProgramEnding& ending) {
     result.error = ending.error_code;
     return result;
