@@ -13,14 +13,6 @@
 #if __has_include(<cups/cups.h>)
 #define QUELB_HAVE_CUPS_H 1
 #include <cups/cups.h>
-
-// Two of the header's constants are macros; the program's are variables of the same names.
-namespace real {
-constexpr http_t* kHttpDefault = CUPS_HTTP_DEFAULT;
-constexpr unsigned kDestFlagsNone = CUPS_DEST_FLAGS_NONE;
-}  // namespace real
-#undef CUPS_HTTP_DEFAULT
-#undef CUPS_DEST_FLAGS_NONE
 #endif
 
 #include "platform/printer/cups_api.h"
@@ -53,10 +45,7 @@ constexpr bool kSameType = std::is_same_v<quelb_test::RealType<Ours>, Theirs>;
 
 PINNED(cupsSetPasswordCB2);
 PINNED(cupsGetNamedDest);
-PINNED(cupsGetDests2);
-PINNED(cupsGetDest);
 PINNED(cupsFreeDests);
-PINNED(cupsConnectDest);
 PINNED(httpConnect2);
 PINNED(cupsServer);
 PINNED(cupsSetServer);
@@ -75,7 +64,6 @@ PINNED(cupsLastError);
 PINNED(cupsLastErrorString);
 PINNED(cupsSendRequest);
 static_assert(kSameType<api::cups_password_cb2_t, ::cups_password_cb2_t>);
-static_assert(kSameType<api::cups_dest_cb_t, ::cups_dest_cb_t>);
 static_assert(kSameType<api::http_timeout_cb_t, ::http_timeout_cb_t>);
 
 // The same layout: size, alignment, and each member's offset and type.
@@ -120,8 +108,6 @@ SAME_VALUE(HTTP_ENCRYPTION_IF_REQUESTED);
 SAME_VALUE(HTTP_ENCRYPTION_NEVER);
 SAME_VALUE(HTTP_ENCRYPTION_REQUIRED);
 SAME_VALUE(HTTP_ENCRYPTION_ALWAYS);
-static_assert(api::CUPS_DEST_FLAGS_NONE == real::kDestFlagsNone);
-static_assert(api::CUPS_HTTP_DEFAULT == nullptr && real::kHttpDefault == nullptr);
 #endif
 
 namespace {

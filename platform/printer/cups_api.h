@@ -3,7 +3,7 @@
 // functions, for their types only, the structures it reads and the constants it compares with.
 // Nothing here is linked: the library is opened when a copy first goes to a CUPS destination
 // and each entry point is looked up by its name (cups_library.h). The layouts and values are
-// those of the library's stable interface; tests/library_interfaces_test.cpp holds them
+// those of the library's stable interface; tests/cups_api_test.cpp holds them
 // against the library's own headers wherever those are installed.
 
 #include <cstddef>
@@ -57,23 +57,14 @@ enum http_encryption_t : int {
   HTTP_ENCRYPTION_ALWAYS = 3,
 };
 
-// The library's default connection, and no flags for cupsConnectDest (macros in its headers).
-inline constexpr http_t* CUPS_HTTP_DEFAULT = nullptr;
-constexpr unsigned CUPS_DEST_FLAGS_NONE = 0x00;
-
 using cups_password_cb2_t = const char* (*)(const char* prompt, http_t* http, const char* method,
                                             const char* resource, void* user_data);
-using cups_dest_cb_t = int (*)(void* user_data, unsigned flags, cups_dest_t* dest);
 using http_timeout_cb_t = int (*)(http_t* http, void* user_data);
 
 // Declared, never defined: decltype(&cupsGetNamedDest) is the type of the entry point.
 void cupsSetPasswordCB2(cups_password_cb2_t cb, void* user_data);
 cups_dest_t* cupsGetNamedDest(http_t* http, const char* name, const char* instance);
-int cupsGetDests2(http_t* http, cups_dest_t** dests);
-cups_dest_t* cupsGetDest(const char* name, const char* instance, int num_dests, cups_dest_t* dests);
 void cupsFreeDests(int num_dests, cups_dest_t* dests);
-http_t* cupsConnectDest(cups_dest_t* dest, unsigned flags, int msec, int* cancel, char* resource,
-                        std::size_t resourcesize, cups_dest_cb_t cb, void* user_data);
 http_t* httpConnect2(const char* host, int port, http_addrlist_t* addrlist, int family,
                      http_encryption_t encryption, int blocking, int msec, int* cancel);
 const char* cupsServer();

@@ -2,7 +2,7 @@
 // The part of the terminfo library's interface (libtinfo.so.6) that the program uses: the
 // functions, for their types only, and the few constants. Nothing here is linked: the library
 // is opened when a terminal is taken and each entry point is looked up by its name
-// (terminfo_library.h). tests/library_interfaces_test.cpp holds these against the library's
+// (terminfo_library.h). tests/terminfo_api_test.cpp holds these against the library's
 // own header wherever that is installed.
 
 namespace platform::terminfo_api {
