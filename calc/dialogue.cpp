@@ -1,28 +1,43 @@
 #include "calc/dialogue.h"
 
+#include "calc/calculation.h"
 #include "calc/report.h"
 #include "calc/services.h"
 
 namespace calc {
 
 using console::Ending;
-using console::Order;
-using console::Real;
 
 namespace {
 
 constexpr Ending kEnd = Ending::kStatementEnd;
 constexpr Ending kMore = Ending::kContinue;
 
-// Reads one point's value into slot I of `column`, after the line "V( 1 )=" or the like. The
-// slot is resolved before the read, so a point beyond the arrays is refused before its value
-// is asked for.
-void read_point(console::Console& con, const char* name, float I, Column& column) {
-  print_text(con, name, kMore);
-  print_number(con, I, kMore);
-  print_text(con, ")=", kMore);
-  read_value(con, "", column(I).single());
-}
+// The points' answers typed at the console: each column's request line, then each point's value
+// after the line "V( 1 )=" or the like. The slot is resolved before the read, so a point beyond
+// the arrays is refused before its value is asked for.
+class TypedPoints final : public PointAnswers {
+ public:
+  explicit TypedPoints(console::Console& con) : con_(con) {}
+
+  void begin(PointColumn which) override {
+    print_text(con_,
+               which == PointColumn::kVelocity
+                   ? "ENTRE COM OS VALORES DAS VELOCIDADES V EM (m/s)"
+                   : "ENTRE COM OS VALORES CORRESPONDENTES DAS ALTURAS Y EM (m)",
+               kEnd);
+  }
+
+  void take(PointColumn which, float I, Column& column) override {
+    print_text(con_, which == PointColumn::kVelocity ? "V(" : "Y(", kMore);
+    print_number(con_, I, kMore);
+    print_text(con_, ")=", kMore);
+    read_value(con_, "", column(I).single());
+  }
+
+ private:
+  console::Console& con_;
+};
 
 }  // namespace
 
@@ -43,20 +58,8 @@ void run_program(console::Console& con, Profile& p) {
   print_text(con, "ENTRE COM O VALOR DA INCLINACAO DO TALUDE Z (HORIZONTAL), 1V:ZH", kEnd);
   read_value(con, "Z=", p.Z);
 
-  print_text(con, "ENTRE COM OS VALORES DAS VELOCIDADES V EM (m/s)", kEnd);
-  float limit = p.N;
-  for (p.I = 1; compare_reals(p.I, limit) != Order::kGreater; p.I = assign(Real(p.I) + 1)) {
-    read_point(con, "V(", p.I, p.V);
-  }
-
-  print_text(con, "ENTRE COM OS VALORES CORRESPONDENTES DAS ALTURAS Y EM (m)", kEnd);
-  limit = p.N;
-  for (p.I = 1; compare_reals(p.I, limit) != Order::kGreater; p.I = assign(Real(p.I) + 1)) {
-    read_point(con, "Y(", p.I, p.Y);
-    point_products(p);
-  }
-
-  integrate(p);
+  TypedPoints typed(con);
+  calculate(p, typed);
   report(con, p);
 }
 

@@ -28,8 +28,8 @@ std::vector<ProfileInput> random_profiles(int count) {
     in.B = static_cast<float>(random() % 500) / 10;
     in.Z = static_cast<float>(random() % 4) / 2;
     for (std::size_t i = 0; i < in.rows; ++i)
-      in.points[i] = {static_cast<float>(static_cast<int>(random() % 4000) - 500) / 1000,
-                      in.H * static_cast<float>(i) / static_cast<float>(in.rows - 1)};
+      in.points.hold(i + 1, {static_cast<float>(static_cast<int>(random() % 4000) - 500) / 1000,
+                             in.H * static_cast<float>(i) / static_cast<float>(in.rows - 1)});
     if (k % 37 == 0) in.fault = "line 1, column 1: not a number";
     profiles.push_back(in);
   }

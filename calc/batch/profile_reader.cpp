@@ -155,7 +155,7 @@ void ProfileReader::add_record(ProfileInput& profile) {
       return;
     }
   }
-  if (row < kMostPoints) profile.points[row] = point;
+  profile.points.hold(row + 1, point);
 }
 
 bool ProfileReader::next(ProfileInput& profile) {

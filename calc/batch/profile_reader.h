@@ -20,11 +20,29 @@ struct Point {
   float V = 0, Y = 0;
 };
 
+// A profile's points as held: the first kMostPoints of its rows. Every read goes through the
+// one accessor, which never reaches past them.
+class HeldPoints {
+ public:
+  // Point `number`, from 1; one beyond the held points (or 0) reads as zero, as an unused slot.
+  const Point& operator()(std::size_t number) const {
+    static constexpr Point kUnused{};
+    return number >= 1 && number <= kMostPoints ? points_[number - 1] : kUnused;
+  }
+  // Holds point `number`, from 1; one beyond the held points is not held.
+  void hold(std::size_t number, const Point& point) {
+    if (number >= 1 && number <= kMostPoints) points_[number - 1] = point;
+  }
+
+ private:
+  std::array<Point, kMostPoints> points_{};
+};
+
 struct ProfileInput {
   std::string name;
   std::size_t rows = 0;
   float H = 0, B = 0, Z = 0;
-  std::array<Point, kMostPoints> points{};  // the first of its rows, up to kMostPoints
+  HeldPoints points;
   // Empty, or where the first field that could not be taken is and why:
   // "line L, column C: REASON", every byte from the file in it shown (calc/batch/shown_text.h).
   std::string fault;

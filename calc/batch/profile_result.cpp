@@ -1,35 +1,32 @@
 #include "calc/batch/profile_result.h"
 
-#include "calc/integration.h"
-#include "calc/services.h"
+#include "calc/calculation.h"
 #include "console/errors.h"
 
 namespace calc::batch {
 
-using console::Order;
 using console::Real;
 
 namespace {
 
-// The dialogue's two point loops over the answers, then its integration. A profile of more
-// points than the columns hold ends where the dialogue's does, at the velocity beyond them.
-void run(const ProfileInput& in, Profile& p) {
-  p.N = static_cast<float>(in.rows);
-  p.H = in.H;
-  p.B = in.B;
-  p.Z = in.Z;
-  float limit = p.N;
-  for (p.I = 1; compare_reals(p.I, limit) != Order::kGreater; p.I = assign(Real(p.I) + 1)) {
-    const auto k = static_cast<std::size_t>(p.I) - 1;
-    p.V(p.I) = k < kMostPoints ? in.points[k].V : 0.0f;
+// The points' answers from the file's rows. The slot is resolved before the point is read, so a
+// profile of more points than the columns hold ends where the dialogue's does, at the velocity
+// beyond them.
+class FilePoints final : public PointAnswers {
+ public:
+  explicit FilePoints(const HeldPoints& points) : points_(points) {}
+
+  void begin(PointColumn) override {}
+
+  void take(PointColumn which, float I, Column& column) override {
+    Column::Cell cell = column(I);
+    const Point& point = points_(static_cast<std::size_t>(I));
+    cell = which == PointColumn::kVelocity ? point.V : point.Y;
   }
-  limit = p.N;
-  for (p.I = 1; compare_reals(p.I, limit) != Order::kGreater; p.I = assign(Real(p.I) + 1)) {
-    p.Y(p.I) = in.points[static_cast<std::size_t>(p.I) - 1].Y;
-    point_products(p);
-  }
-  integrate(p);
-}
+
+ private:
+  const HeldPoints& points_;
+};
 
 }  // namespace
 
@@ -38,8 +35,13 @@ ProfileResult compute_profile(const ProfileInput& in) {
   // Every stored number of the profile, zero at its start as at the start of a dialogue; the
   // profile's own, so that profiles can be computed side by side.
   Profile profile{};
+  profile.N = static_cast<float>(in.rows);
+  profile.H = in.H;
+  profile.B = in.B;
+  profile.Z = in.Z;
+  FilePoints points(in.points);
   try {
-    run(in, profile);
+    calculate(profile, points);
   } catch (const console::ProgramEnding& ending) {
     result.error = ending.error_code;
     return result;
@@ -47,9 +49,7 @@ ProfileResult compute_profile(const ProfileInput& in) {
   result.VM = profile.VM;
   result.ALFA = profile.ALFA;
   result.BETA = profile.BETA;
-  const Point& first = in.points[0];
-  const Point& last = in.points[in.rows - 1];
-  result.covered = static_cast<float>((Real(last.Y) - first.Y) / Real(in.H));
+  result.covered = static_cast<float>((Real(in.points(in.rows).Y) - in.points(1).Y) / Real(in.H));
   return result;
 }
 

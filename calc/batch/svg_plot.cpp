@@ -108,9 +108,9 @@ void SvgPlot::add(const ProfileInput& in, const ProfileResult& result) {
   Line line;
   line.legend = xml_text(shown_excerpt(in.name, kLegendName)) + "  ALFA " +
                 number_text(result.ALFA) + "  BETA " + number_text(result.BETA);
-  for (std::size_t k = 0; k < in.rows; ++k) {
-    line.x.push_back(static_cast<double>(in.points[k].V) / result.VM);
-    line.y.push_back(static_cast<double>(in.points[k].Y) / in.H);
+  for (std::size_t k = 1; k <= in.rows; ++k) {
+    line.x.push_back(static_cast<double>(in.points(k).V) / result.VM);
+    line.y.push_back(static_cast<double>(in.points(k).Y) / in.H);
   }
   lines_.push_back(std::move(line));
 }
