@@ -6,9 +6,6 @@ namespace calc {
 
 namespace {
 
-// The status of a refused command line, as other commands give for a usage fault.
-constexpr int kUsageStatus = 2;
-
 constexpr std::string_view kHelp =
     "Usage: quelb [OPTION]\n"
     "  or:  quelb --batch [--format csv|json] [--plot FILE.svg] [FILE...]\n"
@@ -24,6 +21,8 @@ constexpr std::string_view kHelp =
     "\n"
     "  -h, --help     show this text and end\n"
     "  -V, --version  show the version and end\n"
+    "  --             end the options: \"quelb --\" runs the dialogue; after --batch,\n"
+    "                 every argument after it is a file, even one starting with -\n"
     "\n"
     "With --batch the program asks nothing: it reads the points of many profiles\n"
     "from CSV files (standard input when none is named, or for -), one row a point,\n"
@@ -99,16 +98,22 @@ std::string shown(std::string_view arg) {
 
 CommandLine refused(std::string text) {
   CommandLine line;
-  line.run = false;
-  line.status = kUsageStatus;
-  line.err = "quelb: " + std::move(text) + " (see quelb --help)\n";
+  line.action = Action::kRefusal;
+  line.text = "quelb: " + std::move(text) + " (see quelb --help)\n";
+  return line;
+}
+
+CommandLine answer(Action action, std::string_view text) {
+  CommandLine line;
+  line.action = action;
+  line.text = text;
   return line;
 }
 
 // The arguments after --batch: options before or among the file names, "--" ending the options.
 CommandLine parse_batch(std::span<const char* const> args) {
   CommandLine line;
-  line.batch = true;
+  line.action = Action::kBatch;
   batch::BatchOptions& options = line.batch_options;
   bool options_end = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -122,12 +127,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
       options_end = true;
       continue;
     }
-    if (arg == "-h" || arg == "--help") {
-      line.run = false;
-      line.batch = false;
-      line.out = kHelp;
-      return line;
-    }
+    if (arg == "-h" || arg == "--help") return answer(Action::kHelp, kHelp);
     // --format json and --format=json alike.
     std::string_view name = arg, value;
     bool has_value = false;
@@ -161,18 +161,17 @@ CommandLine parse_batch(std::span<const char* const> args) {
 
 CommandLine parse_arguments(std::span<const char* const> args) {
   if (!args.empty() && std::string_view(args[0]) == "--batch") return parse_batch(args.subspan(1));
-  CommandLine line;
   std::size_t i = 0;
   bool options_end = false;
-  std::string_view answer;  // --help or --version, once
+  Action action = Action::kDialogue;  // --help or --version, once
   for (; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!options_end && arg == "--") {
       options_end = true;
-    } else if (!options_end && answer.empty() && (arg == "-h" || arg == "--help")) {
-      answer = kHelp;
-    } else if (!options_end && answer.empty() && (arg == "-V" || arg == "--version")) {
-      answer = kVersionLine;
+    } else if (!options_end && action == Action::kDialogue && (arg == "-h" || arg == "--help")) {
+      action = Action::kHelp;
+    } else if (!options_end && action == Action::kDialogue && (arg == "-V" || arg == "--version")) {
+      action = Action::kVersion;
     } else {
       break;
     }
@@ -181,17 +180,14 @@ CommandLine parse_arguments(std::span<const char* const> args) {
     const std::string_view arg = args[i];
     // An option this program does not have, or an argument where none is taken (a file name,
     // or anything after --help or --version).
-    const bool unknown_option = !options_end && answer.empty() && arg.size() > 1 && arg[0] == '-';
-    line.run = false;
-    line.status = kUsageStatus;
-    line.err =
-        std::string(unknown_option ? "quelb: unknown option '" : "quelb: unexpected argument '") +
-        shown(arg) + "' (see quelb --help)\n";
-  } else if (!answer.empty()) {
-    line.run = false;
-    line.out = answer;
+    const bool unknown_option =
+        !options_end && action == Action::kDialogue && arg.size() > 1 && arg[0] == '-';
+    return refused(std::string(unknown_option ? "unknown option '" : "unexpected argument '") +
+                   shown(arg) + "'");
   }
-  return line;
+  if (action == Action::kHelp) return answer(action, kHelp);
+  if (action == Action::kVersion) return answer(action, kVersionLine);
+  return {};
 }
 
 }  // namespace calc

@@ -1,7 +1,9 @@
 #pragma once
 // The command line. With no argument the program runs its dialogue; --help and --version
 // answer and end; --batch as the first argument runs the batch form on the files named after it
-// (calc/batch/batch_run.h); anything else is refused before the terminal is touched.
+// (calc/batch/batch_run.h); anything else is refused before the terminal is touched. "--" ends
+// the options, as other commands have it: what follows is no option (with --batch, a file name
+// even when it starts with "-"), and "--" alone is no argument at all, the dialogue.
 
 #include <span>
 #include <string>
@@ -10,14 +12,24 @@
 
 namespace calc {
 
-struct CommandLine {
-  bool run = true;     // no argument: run the dialogue
-  bool batch = false;  // run the batch form with these options instead
-  batch::BatchOptions batch_options;
-  int status = 0;   // the exit status when the program does not run
-  std::string out;  // for standard output
-  std::string err;  // for standard error
+// What the command line asks for.
+enum class Action {
+  kDialogue,  // no argument: the dialogue
+  kBatch,     // --batch first: the batch form, with batch_options
+  kHelp,      // the usage text on standard output, status 0
+  kVersion,   // the version line on standard output, status 0
+  kRefusal,   // a command line that is not understood: one line on standard error, status 2
 };
+
+struct CommandLine {
+  Action action = Action::kDialogue;
+  batch::BatchOptions batch_options;  // for kBatch
+  // For kHelp and kVersion the answer; for kRefusal the line, as standard error gets it.
+  std::string text;
+};
+
+// The exit status of a refusal, as other commands give for a usage fault.
+inline constexpr int kUsageStatus = 2;
 
 // args holds the arguments after the program's name.
 CommandLine parse_arguments(std::span<const char* const> args);

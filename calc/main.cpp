@@ -78,8 +78,17 @@ int run_batch(const calc::batch::BatchOptions& options) {
 int main(int argc, char** argv) {
   platform::hold_standard_descriptors();
   const calc::CommandLine line = calc::parse_arguments({argv + (argc > 0), argv + argc});
-  if (!line.run) return platform::answer_command_line(line.out, line.err, line.status);
-  if (line.batch) return run_batch(line.batch_options);
+  switch (line.action) {
+    case calc::Action::kHelp:
+    case calc::Action::kVersion:
+      return platform::answer_command_line(line.text, "", 0);
+    case calc::Action::kRefusal:
+      return platform::answer_command_line("", line.text, calc::kUsageStatus);
+    case calc::Action::kBatch:
+      return run_batch(line.batch_options);
+    case calc::Action::kDialogue:
+      break;
+  }
 
   platform::install_signal_handlers();
   platform::add_signal_cleanup(platform::printer_emergency_close);

@@ -1,6 +1,6 @@
 // parse_arguments on any command line (arguments split at NUL bytes): the dialogue runs only
 // without arguments, the batch form only with --batch first, every refusal is one line of
-// printable ASCII naming the argument, and an answer goes to exactly one stream.
+// printable ASCII naming the argument, and an answer is the usage text or the version.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,28 +26,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& w : words)
     args.push_back(w.c_str());
   const calc::CommandLine line = calc::parse_arguments(args);
-  if (line.run) {
-    FUZZ_CHECK(line.out.empty() && line.err.empty() && line.status == 0);
-    if (line.batch) {
-      FUZZ_CHECK(words.size() > 0 && words[0] == "--batch");
-    } else {
+  switch (line.action) {
+    case calc::Action::kDialogue:
+      FUZZ_CHECK(line.text.empty());
       for (const std::string& w : words)
         FUZZ_CHECK(w == "--");
-    }
-    return 0;
+      return 0;
+    case calc::Action::kBatch:
+      FUZZ_CHECK(line.text.empty());
+      FUZZ_CHECK(words.size() > 0 && words[0] == "--batch");
+      return 0;
+    case calc::Action::kRefusal:
+      FUZZ_CHECK(args.size() > 0);
+      FUZZ_CHECK(line.text.starts_with("quelb: ") && line.text.ends_with(" (see quelb --help)\n"));
+      for (std::size_t i = 0; i + 1 < line.text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line.text[i]);
+        FUZZ_CHECK(c >= 32 && c < 127);
+      }
+      return 0;
+    case calc::Action::kHelp:
+      FUZZ_CHECK(line.text.starts_with("Usage: quelb"));
+      return 0;
+    case calc::Action::kVersion:
+      FUZZ_CHECK(line.text.starts_with("quelb "));
+      return 0;
   }
-  FUZZ_CHECK(args.size() > 0);
-  FUZZ_CHECK(line.out.empty() != line.err.empty());
-  if (!line.err.empty()) {
-    FUZZ_CHECK(line.status == 2);
-    FUZZ_CHECK(line.err.starts_with("quelb: ") && line.err.ends_with(" (see quelb --help)\n"));
-    for (std::size_t i = 0; i + 1 < line.err.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(line.err[i]);
-      FUZZ_CHECK(c >= 32 && c < 127);
-    }
-  } else {
-    FUZZ_CHECK(line.status == 0);
-    FUZZ_CHECK(line.out.starts_with("Usage: quelb") || line.out.starts_with("quelb "));
-  }
+  FUZZ_CHECK(false);
   return 0;
 }

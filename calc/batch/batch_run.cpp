@@ -85,17 +85,21 @@ class Run {
     ResultRow row;
     row.profile = in.name;
     row.N = in.rows;
-    std::string status = "ok";
+    std::string status;
     if (!in.fault.empty()) {
+      row.outcome = Outcome::kNotRead;
       status = "error: " + in.fault;
     } else {
       row.H = in.H;
       row.B = in.B;
       row.Z = in.Z;
       if (result.error != 0) {
+        row.outcome = Outcome::kError;
         status = "error " + std::to_string(result.error) + ": " +
                  std::string(console::message_catalogue(result.error));
       } else {
+        row.outcome = Outcome::kComputed;
+        status = "ok";
         row.VM = result.VM;
         row.ALFA = result.ALFA;
         row.BETA = result.BETA;
@@ -103,13 +107,14 @@ class Run {
         if (plot_) plot_->add(in, result);
       }
     }
-    if (status != "ok" && status_ == 0) status_ = kSomeNotComputed;
+    if (row.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
     row.status = status;
     writer_->row(row);
   }
 
   int status() const { return status_; }
-  void draw() { plot_.emplace(); }
+  // From now on the computed profiles are drawn as well.
+  void start_plot() { plot_.emplace(); }
   const SvgPlot* plot() const { return plot_ ? &*plot_ : nullptr; }
 
  private:
@@ -137,7 +142,7 @@ int run_batch(const BatchOptions& options, BatchFiles& files, console::ByteSink&
       err.flush();
       return kFileFailed;
     }
-    run.draw();
+    run.start_plot();
   }
   const std::vector<std::string> standard_input{"-"};
   for (const std::string& name : options.files.empty() ? standard_input : options.files) {

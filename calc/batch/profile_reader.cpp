@@ -14,6 +14,7 @@ namespace calc::batch {
 
 namespace {
 
+// The names of the columns, in the order of ProfileReader::Named.
 constexpr std::string_view kNames[] = {"profile", "H", "B", "Z", "Y", "V"};
 // How much of a field a reason quotes.
 constexpr std::size_t kQuoted = 40;
@@ -58,6 +59,7 @@ std::string number_fault_reason(const FieldNumber& n, const CsvField& f, std::st
 }  // namespace
 
 ProfileReader::ProfileReader(console::ByteSource& in) : csv_(in) {
+  static_assert(std::size(kNames) == kColumns);
   const std::vector<std::string> wanted(std::begin(kNames), std::end(kNames));
   separator_ = csv_.find_separator(wanted);
   if (!csv_.start_record()) throw HeaderFault{"no header line"};
@@ -101,7 +103,7 @@ bool ProfileReader::read_record() {
   }
 }
 
-bool ProfileReader::take_number(int k, float& value, ProfileInput& profile) {
+bool ProfileReader::take_number(Named k, float& value, ProfileInput& profile) {
   const CsvField& f = fields_[k];
   if (!present_[k]) {
     profile.fault = place(record_line_, column_of_[k]) + "no " + std::string(kNames[k]) + " field";
@@ -131,26 +133,31 @@ bool ProfileReader::take_number(int k, float& value, ProfileInput& profile) {
 void ProfileReader::add_record(ProfileInput& profile) {
   const std::size_t row = profile.rows++;
   if (!profile.fault.empty()) return;
-  const CsvField& name = fields_[0];
-  if (present_[0] && name.fault != CsvField::Fault::kNone) {
-    profile.fault = place(name.line, name.column) + field_fault_reason(name, kNames[0]);
+  const CsvField& name = fields_[kProfile];
+  if (present_[kProfile] && name.fault != CsvField::Fault::kNone) {
+    profile.fault = place(name.line, name.column) + field_fault_reason(name, kNames[kProfile]);
     return;
   }
-  float channel[3];
-  for (int k = 1; k <= 3; ++k) {
-    if (!take_number(k, channel[k - 1], profile)) return;
+  // H, B and Z, each as on the profile's first row.
+  struct Channel {
+    Named column;
+    float& kept;
+  };
+  const Channel channel[] = {{kH, profile.H}, {kB, profile.B}, {kZ, profile.Z}};
+  float value[std::size(channel)];
+  for (std::size_t c = 0; c < std::size(channel); ++c) {
+    if (!take_number(channel[c].column, value[c], profile)) return;
   }
   Point point;
-  if (!take_number(4, point.Y, profile) || !take_number(5, point.V, profile)) return;
-  float* const first[3] = {&profile.H, &profile.B, &profile.Z};
-  for (int k = 1; k <= 3; ++k) {
-    float& kept = *first[k - 1];
+  if (!take_number(kY, point.Y, profile) || !take_number(kV, point.V, profile)) return;
+  for (std::size_t c = 0; c < std::size(channel); ++c) {
+    const CsvField& f = fields_[channel[c].column];
+    float& kept = channel[c].kept;
     if (row == 0) {
-      kept = channel[k - 1];
-    } else if (std::bit_cast<std::uint32_t>(kept) != std::bit_cast<std::uint32_t>(channel[k - 1])) {
-      profile.fault = place(fields_[k].line, fields_[k].column) + std::string(kNames[k]) + " \"" +
-                      shown_excerpt(fields_[k].text, kQuoted) +
-                      "\" differs from the profile's first row (" +
+      kept = value[c];
+    } else if (std::bit_cast<std::uint32_t>(kept) != std::bit_cast<std::uint32_t>(value[c])) {
+      profile.fault = place(f.line, f.column) + std::string(kNames[channel[c].column]) + " \"" +
+                      shown_excerpt(f.text, kQuoted) + "\" differs from the profile's first row (" +
                       number_text(kept, decimal_mark()) + ")";
       return;
     }
@@ -160,7 +167,7 @@ void ProfileReader::add_record(ProfileInput& profile) {
 
 bool ProfileReader::next(ProfileInput& profile) {
   if (!pending_) return false;
-  profile.name = present_[0] ? fields_[0].text : std::string();
+  profile.name = present_[kProfile] ? fields_[kProfile].text : std::string();
   profile.rows = 0;
   profile.H = profile.B = profile.Z = 0;
   profile.fault.clear();
@@ -168,7 +175,7 @@ bool ProfileReader::next(ProfileInput& profile) {
     add_record(profile);
     pending_ = read_record();
     if (!pending_) return true;
-    if (present_[0] && fields_[0].text != profile.name) return true;
+    if (present_[kProfile] && fields_[kProfile].text != profile.name) return true;
   }
 }
 

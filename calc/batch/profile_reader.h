@@ -68,12 +68,13 @@ class ProfileReader {
   bool next(ProfileInput& profile);
 
  private:
-  static constexpr int kColumns = 6;  // profile, H, B, Z, Y, V
+  // The columns the header names, each the index of its field in a record as kept.
+  enum Named : int { kProfile, kH, kB, kZ, kY, kV, kColumns };
 
   bool read_record();
   void add_record(ProfileInput& profile);
-  // The number in column k (1 to 5) of the record, or false with the profile's fault set.
-  bool take_number(int k, float& value, ProfileInput& profile);
+  // The number in column k of the record, or false with the profile's fault set.
+  bool take_number(Named k, float& value, ProfileInput& profile);
 
   // The number last read from each column and its field's text.
   struct LastNumber {

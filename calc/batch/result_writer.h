@@ -17,12 +17,20 @@ namespace calc::batch {
 
 enum class Format { kCsv, kJson };
 
+// How a profile's row ends.
+enum class Outcome {
+  kComputed,  // VM, ALFA and BETA are known
+  kError,     // the dialogue's run would end with an error for these answers
+  kNotRead,   // a field of the file could not be taken
+};
+
 struct ResultRow {
   std::string_view profile;  // as read: shown again with every control character escaped
   std::size_t N = 0;
   std::optional<float> H, B, Z, VM, ALFA, BETA, covered;
-  // "ok", "error N: TEXT" or "error: line L, column C: REASON": the program's own text, in
-  // which every byte from the input is shown already.
+  Outcome outcome = Outcome::kComputed;
+  // The outcome's text, "ok", "error N: TEXT" or "error: line L, column C: REASON": the
+  // program's own, in which every byte from the input is shown already.
   std::string_view status;
 };
 
