@@ -21,6 +21,7 @@
 #include "console/console.h"
 #include "platform/console_io.h"
 #include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/printer/printer_choice.h"
 #include "platform/printer/printer_device.h"
 #include "platform/signals.h"

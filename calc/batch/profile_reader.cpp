@@ -1,14 +1,14 @@
 #include "calc/batch/profile_reader.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "calc/batch/number_text.h"
+#include "calc/batch/field_number.h"
 #include "calc/batch/shown_text.h"
+#include "console/arith/arithmetic.h"
 #include "console/errors.h"
+#include "console/numbers/shortest_decimal.h"
 
 namespace calc::batch {
 
@@ -155,10 +155,10 @@ void ProfileReader::add_record(ProfileInput& profile) {
     float& kept = channel[c].kept;
     if (row == 0) {
       kept = value[c];
-    } else if (std::bit_cast<std::uint32_t>(kept) != std::bit_cast<std::uint32_t>(value[c])) {
+    } else if (!console::same_single(kept, value[c])) {
       profile.fault = place(f.line, f.column) + std::string(kNames[channel[c].column]) + " \"" +
                       shown_excerpt(f.text, kQuoted) + "\" differs from the profile's first row (" +
-                      number_text(kept, decimal_mark()) + ")";
+                      console::shortest_decimal(kept, decimal_mark()) + ")";
       return;
     }
   }

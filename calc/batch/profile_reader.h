@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/batch/csv_reader.h"
-#include "calc/batch/number_text.h"
+#include "calc/batch/field_number.h"
 #include "console/byte_source.h"
 
 namespace calc::batch {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "calc/batch/number_text.h"
 #include "calc/batch/shown_text.h"
+#include "console/numbers/shortest_decimal.h"
 
 namespace calc::batch {
 
@@ -56,7 +56,7 @@ void ResultWriter::field(std::string_view text, bool show) {
 
 void ResultWriter::number(const std::optional<float>& value) {
   if (value && std::isfinite(*value)) {
-    line_ += number_text(*value, format_ == Format::kJson ? '.' : decimal_mark_);
+    line_ += console::shortest_decimal(*value, format_ == Format::kJson ? '.' : decimal_mark_);
   } else if (format_ == Format::kJson) {
     line_ += "null";
   }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "calc/batch/number_text.h"
 #include "calc/batch/shown_text.h"
+#include "console/numbers/shortest_decimal.h"
 
 namespace calc::batch {
 
@@ -107,7 +107,8 @@ void SvgPlot::add(const ProfileInput& in, const ProfileResult& result) {
   }
   Line line;
   line.legend = xml_text(shown_excerpt(in.name, kLegendName)) + "  ALFA " +
-                number_text(result.ALFA) + "  BETA " + number_text(result.BETA);
+                console::shortest_decimal(result.ALFA) + "  BETA " +
+                console::shortest_decimal(result.BETA);
   for (std::size_t k = 1; k <= in.rows; ++k) {
     line.x.push_back(static_cast<double>(in.points(k).V) / result.VM);
     line.y.push_back(static_cast<double>(in.points(k).Y) / in.H);

@@ -5,11 +5,17 @@
 // and grouping of the calculation; the services below are where rounding to a single and the
 // faults happen.
 
+#include <bit>
 #include <cstdint>
 
 #include "console/arith/real.h"
 
 namespace console {
+
+// Whether two singles are the same stored number, bit for bit: -0 is not 0.
+inline bool same_single(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // Assignment: rounds to a single, to nearest even. A magnitude that rounds to 2^128 or more is
 // error 6 "Overflow"; below the normal range the result is a subnormal single or zero.

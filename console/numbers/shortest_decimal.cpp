@@ -1,17 +1,17 @@
-#include "calc/batch/number_text.h"
+#include "console/numbers/shortest_decimal.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "console/arith/arithmetic.h"
 #include "console/numbers/decimal_digits.h"
 #include "console/numbers/number_convert.h"
 #include "console/numbers/number_scan.h"
 
-namespace calc::batch {
+namespace console {
 
 namespace {
 
@@ -58,11 +58,10 @@ bool digits_read_back(bool negative, const Digits& d, float value) {
   std::uint64_t significand = 0;
   for (int i = 0; i < d.count; ++i)
     significand = significand * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
-  const std::optional<double> wide =
-      console::decimal_to_double(negative, significand, d.point - d.count);
+  const std::optional<double> wide = decimal_to_double(negative, significand, d.point - d.count);
   if (!wide) return false;
-  const std::optional<float> single = console::double_to_single(*wide);
-  return single && std::bit_cast<std::uint32_t>(*single) == std::bit_cast<std::uint32_t>(value);
+  const std::optional<float> single = double_to_single(*wide);
+  return single && same_single(*single, value);
 }
 
 // The same question answered in the machine's double arithmetic, for digits whose whole number
@@ -82,13 +81,12 @@ bool digits_read_back_roughly(bool negative, const Digits& d, float value) {
   const double magnitude = power >= 0 ? static_cast<double>(significand) * kPowers[power]
                                       : static_cast<double>(significand) / kPowers[-power];
   const auto single = static_cast<float>(negative ? -magnitude : magnitude);
-  return std::bit_cast<std::uint32_t>(single) == std::bit_cast<std::uint32_t>(value);
+  return same_single(single, value);
 }
 
 bool reads_back(const std::string& text, float value) {
-  const console::NumberScan scan = console::scan_number(text);
-  return scan.error == 0 && scan.stop == text.size() &&
-         std::bit_cast<std::uint32_t>(scan.value) == std::bit_cast<std::uint32_t>(value);
+  const NumberScan scan = scan_number(text);
+  return scan.error == 0 && scan.stop == text.size() && same_single(scan.value, value);
 }
 
 // The k-digit decimals just below and just above |value|, from its exact digits.
@@ -128,13 +126,13 @@ bool above_is_nearer(const Digits& exact, int k, const Digits& below) {
 
 }  // namespace
 
-std::string number_text(float value, char decimal_mark) {
+std::string shortest_decimal(float value, char decimal_mark) {
   if (value == 0) return std::signbit(value) ? "-0" : "0";
   const bool negative = std::signbit(value);
   // The shortest decimal that the program's reading takes back to the same single, found from
   // the single's own 16 significant digits: for each length the decimals just below and just
   // above it, the nearer one first when both read back. Nine digits always suffice.
-  const console::DecimalDigits shown = console::decimal_digits(std::fabs(value));
+  const DecimalDigits shown = decimal_digits(std::fabs(value));
   Digits exact;
   exact.count = shown.count;
   exact.point = shown.point;
@@ -200,40 +198,4 @@ std::string number_text(float value, char decimal_mark) {
   return text;
 }
 
-FieldNumber read_field_number(std::string_view field, char decimal_mark) {
-  FieldNumber result;
-  if (field.find_first_not_of(" \t") == std::string_view::npos) {
-    result.fault = FieldNumber::Fault::kEmpty;
-    return result;
-  }
-  if (field.size() > kLongestAnswer) {
-    result.fault = FieldNumber::Fault::kTooLong;
-    return result;
-  }
-  char line[kLongestAnswer];
-  for (std::size_t k = 0; k < field.size(); ++k) {
-    const auto c = static_cast<unsigned char>(field[k]);
-    if ((c < 32 && c != '\t') || c == 127) {
-      result.fault = FieldNumber::Fault::kNotANumber;
-      return result;
-    }
-    if (decimal_mark != '.' && c == '.') {
-      result.fault = FieldNumber::Fault::kPointWithCommaMark;
-      return result;
-    }
-    line[k] = c == static_cast<unsigned char>(decimal_mark) ? '.' : static_cast<char>(c);
-  }
-  const std::string_view answer(line, field.size());
-  const console::NumberScan scan = console::scan_number(answer);
-  if (scan.error != 0) {
-    result.fault = FieldNumber::Fault::kReadingError;
-    result.error = scan.error;
-  } else if (scan.stop != answer.size()) {
-    result.fault = FieldNumber::Fault::kNotANumber;
-  } else {
-    result.value = scan.value;
-  }
-  return result;
-}
-
-}  // namespace calc::batch
+}  // namespace console
