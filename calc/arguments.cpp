@@ -76,30 +76,10 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kVersionLine = "quelb " QUELB_VERSION "\n";
 
-// An argument as it is named in a refusal: printable ASCII as it is, a backslash doubled and
-// every other byte as \\xNN, so that no control character reaches the terminal.
-std::string shown(std::string_view arg) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (const char c : arg) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == '\\') {
-      text += "\\\\";
-    } else if (b >= 32 && b < 127) {
-      text += c;
-    } else {
-      text += "\\x";
-      text += kHex[b >> 4];
-      text += kHex[b & 15];
-    }
-  }
-  return text;
-}
-
 CommandLine refused(std::string text) {
   CommandLine line;
   line.action = Action::kRefusal;
-  line.text = "quelb: " + std::move(text) + " (see quelb --help)\n";
+  line.text = std::move(text) + " (see quelb --help)";
   return line;
 }
 
@@ -138,7 +118,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
       has_value = true;
     }
     if (name != "--format" && name != "--plot")
-      return refused("unknown option '" + shown(arg) + "'");
+      return refused("unknown option '" + std::string(arg) + "'");
     if (!has_value) {
       if (i + 1 == args.size()) return refused("option '" + std::string(name) + "' needs a value");
       value = args[++i];
@@ -151,7 +131,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
     } else if (value == "json") {
       options.format = batch::Format::kJson;
     } else {
-      return refused("unknown format '" + shown(value) + "', csv or json");
+      return refused("unknown format '" + std::string(value) + "', csv or json");
     }
   }
   return line;
@@ -183,7 +163,7 @@ CommandLine parse_arguments(std::span<const char* const> args) {
     const bool unknown_option =
         !options_end && action == Action::kDialogue && arg.size() > 1 && arg[0] == '-';
     return refused(std::string(unknown_option ? "unknown option '" : "unexpected argument '") +
-                   shown(arg) + "'");
+                   std::string(arg) + "'");
   }
   if (action == Action::kHelp) return answer(action, kHelp);
   if (action == Action::kVersion) return answer(action, kVersionLine);

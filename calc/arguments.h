@@ -24,7 +24,8 @@ enum class Action {
 struct CommandLine {
   Action action = Action::kDialogue;
   batch::BatchOptions batch_options;  // for kBatch
-  // For kHelp and kVersion the answer; for kRefusal the line, as standard error gets it.
+  // For kHelp and kVersion the answer; for kRefusal why, as it is: the arguments in it are
+  // shown (console/shown_text.h) where the line is written.
   std::string text;
 };
 

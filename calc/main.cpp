@@ -68,7 +68,7 @@ int run_batch(const calc::batch::BatchOptions& options) {
   platform::BufferedFdSink out(1);
   platform::FdSink err(2);
   try {
-    return calc::batch::run_batch(options, files, out, err);
+    return calc::batch::run_batch(options, files, out, err, platform::standard_error_charset());
   } catch (const console::OutputFault& fault) {
     return platform::report_output_fault(fault.system_error);
   }
@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
   switch (line.action) {
     case calc::Action::kHelp:
     case calc::Action::kVersion:
-      return platform::answer_command_line(line.text, "", 0);
+      return platform::answer_command_line(line.text);
     case calc::Action::kRefusal:
-      return platform::answer_command_line("", line.text, calc::kUsageStatus);
+      platform::report_line(line.text);
+      return calc::kUsageStatus;
     case calc::Action::kBatch:
       return run_batch(line.batch_options);
     case calc::Action::kDialogue:

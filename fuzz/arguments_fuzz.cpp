@@ -1,6 +1,6 @@
 // parse_arguments on any command line (arguments split at NUL bytes): the dialogue runs only
-// without arguments, the batch form only with --batch first, every refusal is one line of
-// printable ASCII naming the argument, and an answer is the usage text or the version.
+// without arguments, the batch form only with --batch first, every refusal is shown as one line
+// without a control character, and an answer is the usage text or the version.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/arguments.h"
+#include "console/shown_text.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,14 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(line.text.empty());
       FUZZ_CHECK(words.size() > 0 && words[0] == "--batch");
       return 0;
-    case calc::Action::kRefusal:
+    case calc::Action::kRefusal: {
       FUZZ_CHECK(args.size() > 0);
-      FUZZ_CHECK(line.text.starts_with("quelb: ") && line.text.ends_with(" (see quelb --help)\n"));
-      for (std::size_t i = 0; i + 1 < line.text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(line.text[i]);
-        FUZZ_CHECK(c >= 32 && c < 127);
+      FUZZ_CHECK(line.text.ends_with(" (see quelb --help)"));
+      // As standard error gets it: one line, no control character; for a reader whose
+      // character set is not UTF-8, printable ASCII alone.
+      for (const console::ShownCharset charset :
+           {console::ShownCharset::kUtf8, console::ShownCharset::kAscii}) {
+        const std::string shown = console::program_line(line.text, charset);
+        FUZZ_CHECK(shown.starts_with("quelb: ") && shown.ends_with(" (see quelb --help)\n"));
+        for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+          const unsigned char c = static_cast<unsigned char>(shown[i]);
+          FUZZ_CHECK(c >= 32 && c != 127);
+          if (charset == console::ShownCharset::kAscii) FUZZ_CHECK(c < 127);
+        }
       }
       return 0;
+    }
     case calc::Action::kHelp:
       FUZZ_CHECK(line.text.starts_with("Usage: quelb"));
       return 0;

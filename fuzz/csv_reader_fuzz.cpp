@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto format : {calc::batch::Format::kCsv, calc::batch::Format::kJson}) {
     calc::batch::BatchOptions options;
     options.format = format;
-    const int status = calc::batch::run_batch(options, files, out, err);
+    const int status =
+        calc::batch::run_batch(options, files, out, err, console::ShownCharset::kUtf8);
     FUZZ_CHECK(status == 0 || status == 1 || status == 2);
   }
   for (const char c : out.text + err.text) {

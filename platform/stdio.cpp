@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "console/errors.h"
 #include "console/standard_output.h"
+#include "platform/terminfo/terminal_options.h"
 
 namespace platform {
 
@@ -53,10 +53,9 @@ void hold_standard_descriptors() {
   }
 }
 
-int answer_command_line(std::string_view out, std::string_view err, int status) {
-  if (const int error = write_all(1, out)) return report_output_fault(error);
-  write_all(2, err);
-  return status;
+int answer_command_line(std::string_view answer) {
+  if (const int error = write_all(1, answer)) return report_output_fault(error);
+  return 0;
 }
 
 int report_output_fault(int system_error) {
@@ -66,19 +65,12 @@ int report_output_fault(int system_error) {
   return console::output_fault_status(system_error);
 }
 
+console::ShownCharset standard_error_charset() {
+  return locale_is_utf8() ? console::ShownCharset::kUtf8 : console::ShownCharset::kAscii;
+}
+
 void report_line(std::string_view text) {
-  std::string line = "quelb: ";
-  for (unsigned char c : text) {
-    if (c >= 32 && c < 127) {
-      line += static_cast<char>(c);
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      line += escaped;
-    }
-  }
-  line += '\n';
-  write_all(2, line);
+  write_all(2, console::program_line(text, standard_error_charset()));
 }
 
 void FdSink::write(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/byte_sink.h"
+#include "console/shown_text.h"
 
 namespace platform {
 
@@ -18,10 +19,10 @@ bool is_console(int fd);
 // be neither read nor written: the stream fails as the missing one would (EBADF).
 void hold_standard_descriptors();
 
-// Writes the answer to a command line that does not run the program (out to standard output,
-// err to standard error) and returns the exit status to end with: status itself, or that of
+// Writes the answer to a command line that does not run the program (the usage text, the
+// version) to standard output and returns the exit status to end with: 0, or that of
 // report_output_fault when standard output fails.
-int answer_command_line(std::string_view out, std::string_view err, int status);
+int answer_command_line(std::string_view answer);
 
 // Writes every byte to the descriptor at once; failures are ignored (the terminal's drawing,
 // which has nowhere else to report them).
@@ -57,9 +58,13 @@ class BufferedFdSink : public console::ByteSink {
 // reader went away, and returns the exit status (console::output_fault_status).
 int report_output_fault(int system_error);
 
-// Writes "quelb: ", the text and a line end to standard error, as one write. A byte of the
-// text that a terminal could take for a control is written as \xHH instead: parts of it come
-// from the environment or from a scheduler.
+// How standard error's reader takes text beyond ASCII: as UTF-8 where the locale's character
+// set is UTF-8.
+console::ShownCharset standard_error_charset();
+
+// Writes the program's line for the text (console::program_line: "quelb: ", the text shown, a
+// line end) to standard error, as one write: parts of the text come from the command line, the
+// environment or a scheduler.
 void report_line(std::string_view text);
 
 }  // namespace platform

@@ -68,32 +68,34 @@ TEST(Arguments, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_EQ(parse({"-V"}).text, parse({"--version"}).text);
 }
 
-TEST(Arguments, AnythingElseIsRefusedInOneLine) {
+// Why, with the argument as it is: the line that shows it is made where it is written.
+TEST(Arguments, AnythingElseIsRefused) {
   struct Case {
     std::vector<const char*> args;
-    std::string err;
+    std::string why;
   } cases[] = {
-      {{"--x"}, "quelb: unknown option '--x' (see quelb --help)\n"},
-      {{"-x"}, "quelb: unknown option '-x' (see quelb --help)\n"},
-      {{"-hV"}, "quelb: unknown option '-hV' (see quelb --help)\n"},
-      {{"--help=all"}, "quelb: unknown option '--help=all' (see quelb --help)\n"},
-      {{"file.txt"}, "quelb: unexpected argument 'file.txt' (see quelb --help)\n"},
-      {{"-"}, "quelb: unexpected argument '-' (see quelb --help)\n"},
-      {{""}, "quelb: unexpected argument '' (see quelb --help)\n"},
-      {{"--help", "extra"}, "quelb: unexpected argument 'extra' (see quelb --help)\n"},
-      {{"--version", "--help"}, "quelb: unexpected argument '--help' (see quelb --help)\n"},
-      {{"--", "-x"}, "quelb: unexpected argument '-x' (see quelb --help)\n"},
-      {{"a", "b"}, "quelb: unexpected argument 'a' (see quelb --help)\n"},
-      // Bytes that would be control characters on the terminal are named, not sent.
-      {{"\x1b]0;x\x07"}, "quelb: unexpected argument '\\x1b]0;x\\x07' (see quelb --help)\n"},
-      {{"a\\b\xc3\xa7\x9b"},
-       "quelb: unexpected argument 'a\\\\b\\xc3\\xa7\\x9b' (see quelb --help)\n"},
+      {{"--x"}, "unknown option '--x'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-hV"}, "unknown option '-hV'"},
+      {{"--help=all"}, "unknown option '--help=all'"},
+      {{"file.txt"}, "unexpected argument 'file.txt'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{""}, "unexpected argument ''"},
+      {{"--help", "extra"}, "unexpected argument 'extra'"},
+      {{"--version", "--help"}, "unexpected argument '--help'"},
+      {{"--", "-x"}, "unexpected argument '-x'"},
+      {{"a", "b"}, "unexpected argument 'a'"},
+      {{"\x1b]0;x\x07"}, "unexpected argument '\x1b]0;x\x07'"},
+      {{"--batch", "--format", "xml"}, "unknown format 'xml', csv or json"},
+      {{"--batch", "--plot"}, "option '--plot' needs a value"},
+      {{"--batch", "--plot="}, "option '--plot' needs a file name"},
+      {{"--batch", "-\x9b"}, "unknown option '-\x9b'"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.err);
+    SCOPED_TRACE(c.why);
     const CommandLine line = parse(c.args);
     EXPECT_EQ(line.action, Action::kRefusal);
-    EXPECT_EQ(line.text, c.err);
+    EXPECT_EQ(line.text, c.why + " (see quelb --help)");
   }
 }
 

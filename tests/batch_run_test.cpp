@@ -51,7 +51,7 @@ Ran run(const std::string& input, Format format = Format::kCsv) {
   quelb_test::StringSink out, err;
   BatchOptions options;
   options.format = format;
-  const int status = run_batch(options, files, out, err);
+  const int status = run_batch(options, files, out, err, console::ShownCharset::kUtf8);
   return {status, out.text, err.text};
 }
 
@@ -184,7 +184,7 @@ TEST(BatchRun, FilesThatCannotBeRead) {
   quelb_test::StringSink out, err;
   BatchOptions options;
   options.files = {"missing.csv", "nohead.csv", "good.csv", "empty.csv"};
-  EXPECT_EQ(run_batch(options, files, out, err), 2);
+  EXPECT_EQ(run_batch(options, files, out, err, console::ShownCharset::kUtf8), 2);
   EXPECT_EQ(out.text, std::string(kHeader) + "ex,3,1,2,1,1.5833334,1.1389414,1.0470914,1,ok\n");
   EXPECT_EQ(err.text,
             "quelb: missing.csv: No such file or directory\n"
@@ -204,7 +204,7 @@ TEST(BatchRun, PlotDrawsTheFirstTwelveAndNotesTheRest) {
   quelb_test::StringSink out, err;
   BatchOptions options;
   options.plot = "p.svg";
-  EXPECT_EQ(run_batch(options, files, out, err), 0);
+  EXPECT_EQ(run_batch(options, files, out, err, console::ShownCharset::kUtf8), 0);
   const auto count = [&](const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = files.plot.find(what); at != std::string::npos;
@@ -216,7 +216,7 @@ TEST(BatchRun, PlotDrawsTheFirstTwelveAndNotesTheRest) {
   EXPECT_NE(files.plot.find("&lt;a&amp;b&gt;  ALFA "), std::string::npos);
   EXPECT_NE(files.plot.find("2 more are not."), std::string::npos);
   files.plot_fails = true;
-  EXPECT_EQ(run_batch(options, files, out, err), 2);
+  EXPECT_EQ(run_batch(options, files, out, err, console::ShownCharset::kUtf8), 2);
   EXPECT_NE(err.text.find("quelb: p.svg: No space left on device\n"), std::string::npos);
 }
 

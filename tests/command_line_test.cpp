@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,10 @@ using Answer = quelb_test::Captured;
 
 // Runs the program with args, standard input a pipe that stays open (a dialogue would wait on
 // it for ever), standard output and standard error on pipes, in a session of its own.
-Answer run_with(const std::vector<std::string>& args) {
+Answer run_with(const std::vector<std::string>& args, const char* locale = "C.UTF-8") {
   quelb_test::ChildSpec child;
   child.argv = quelb_test::program_command(args);
+  child.env = {{"LC_ALL", locale}};
   quelb_test::RunIo io;
   io.input = std::nullopt;
   return quelb_test::run_child(child, io);
@@ -54,6 +57,25 @@ TEST(CommandLine, AnythingElseIsRefusedWithStatus2AndNoDialogue) {
     EXPECT_EQ(a.err.find('\n'), a.err.size() - 1) << a.err;  // one line
     EXPECT_NE(a.err.find(args.back()), std::string::npos) << a.err;
     EXPECT_NE(a.err.find("--help"), std::string::npos) << a.err;
+  }
+}
+
+// A backslash, an e with an acute accent and the byte 1 from the command line, shown in a
+// refusal and in a batch file's fault alike: the accent kept where the locale's character set
+// is UTF-8, written byte by byte where it is not.
+TEST(CommandLine, OutsideTextIsShownAlikeInEveryLine) {
+  const std::string text = "\\\xC3\xA9\x01";
+  const std::string missing = std::string(": ") + std::strerror(ENOENT) + "\n";
+  const struct {
+    const char* locale;
+    std::string shown;
+  } cases[] = {{"C.UTF-8", "\\\\\xC3\xA9\\x01"}, {"C", "\\\\\\xc3\\xa9\\x01"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(run_with({text}, c.locale).err,
+              "quelb: unexpected argument '" + c.shown + "' (see quelb --help)\n");
+    EXPECT_EQ(run_with({"--batch", "/nonexistent/" + text}, c.locale).err,
+              "quelb: /nonexistent/" + c.shown + missing);
   }
 }
 

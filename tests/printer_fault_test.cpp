@@ -109,29 +109,36 @@ TEST(PrinterFault, ASpoolerLeavingMidLineEndsWithDeviceIoError) {
 }
 
 // A printer that is not there: the report as for any fault, then on standard error what was
-// used and why it failed, in the system's words. Bytes that came from the environment reach
-// standard error only as \xHH.
+// used and why it failed, in the system's words. Text that came from the environment is shown
+// (console/shown_text.h): printable UTF-8 where the locale's character set is UTF-8, a
+// backslash doubled, every other byte as \xhh, so that the four characters \xC3 and the byte
+// 0xC3 give two lines.
 TEST(PrinterFault, AMissingPrinterSaysWhyOnStandardError) {
   char dir[] = "/tmp/quelb-nolp-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string file = std::string(dir) + "/file";
   std::ofstream(file) << "";
+  const std::string missing = std::string(": ") + std::strerror(ENOENT);
   const struct {
     std::string printer;
     std::string line;
+    const char* locale = "C.UTF-8";
   } cases[] = {
-      {std::string(dir) + "/none",
-       "printer " + std::string(dir) + "/none: " + std::strerror(ENOENT)},
+      {std::string(dir) + "/none", "printer " + std::string(dir) + "/none" + missing},
       {dir, "printer " + std::string(dir) + ": " + std::strerror(EISDIR)},
       {file, "printer " + file + ": not a character device or FIFO"},
       // A bare name that is no destination either (no scheduler answers here).
-      {"Office", std::string("printer Office: ") + std::strerror(ENOENT)},
-      {"/tmp/\x1b[2J\x9b", std::string("printer /tmp/\\x1B[2J\\x9B: ") + std::strerror(ENOENT)},
+      {"Office", "printer Office" + missing},
+      {"/tmp/\x1b[2J\x9b", "printer /tmp/\\x1b[2J\\x9b" + missing},
+      {"/tmp/\\xC3", "printer /tmp/\\\\xC3" + missing},
+      {"/tmp/\xC3", "printer /tmp/\\xc3" + missing},
+      {"/tmp/\\\xC3\xA9\x01", "printer /tmp/\\\\\xC3\xA9\\x01" + missing},
+      {"/tmp/\\\xC3\xA9\x01", "printer /tmp/\\\\\\xc3\\xa9\\x01" + missing, "C"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.printer);
     quelb_test::RunOptions options;
-    options.env = {{"QUELB_PRINTER", c.printer}};
+    options.env = {{"QUELB_PRINTER", c.printer}, {"LC_ALL", c.locale}};
     const Outcome outcome = quelb_test::run_quelb(quelb_test::worked_example("S"), options);
     expect_report_after_the_answer(outcome, "Device unavailable");
     EXPECT_EQ(outcome.status, 68);

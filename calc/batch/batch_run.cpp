@@ -7,9 +7,9 @@
 #include "calc/batch/profile_pool.h"
 #include "calc/batch/profile_reader.h"
 #include "calc/batch/profile_result.h"
-#include "calc/batch/shown_text.h"
 #include "calc/batch/svg_plot.h"
 #include "console/errors.h"
+#include "console/shown_text.h"
 
 namespace calc::batch {
 
@@ -38,16 +38,17 @@ class FlushingSource : public console::ByteSource {
 
 class Run {
  public:
-  Run(const BatchOptions& options, console::ByteSink& out, console::ByteSink& err)
-      : options_(options), out_(out), err_(err), pool_(ProfilePool::workers_for_this_machine()) {}
+  Run(const BatchOptions& options, console::ByteSink& out, console::ByteSink& err,
+      console::ShownCharset err_charset)
+      : options_(options),
+        out_(out),
+        err_(err),
+        err_charset_(err_charset),
+        pool_(ProfilePool::workers_for_this_machine()) {}
 
   void file_failed(const std::string& name, std::string_view reason) {
-    std::string line = "quelb: ";
-    append_shown(line, name == "-" ? std::string_view("standard input") : name);
-    line += ": ";
-    append_shown(line, reason);
-    line += '\n';
-    err_.write(line);
+    const std::string_view file = name == "-" ? std::string_view("standard input") : name;
+    err_.write(console::program_line(std::string(file) + ": " + std::string(reason), err_charset_));
     status_ = kFileFailed;
   }
 
@@ -121,6 +122,7 @@ class Run {
   const BatchOptions& options_;
   console::ByteSink& out_;
   console::ByteSink& err_;
+  console::ShownCharset err_charset_;
   std::optional<ResultWriter> writer_;
   std::optional<SvgPlot> plot_;
   ProfileInput profile_;
@@ -131,8 +133,8 @@ class Run {
 }  // namespace
 
 int run_batch(const BatchOptions& options, BatchFiles& files, console::ByteSink& out,
-              console::ByteSink& err) {
-  Run run(options, out, err);
+              console::ByteSink& err, console::ShownCharset err_charset) {
+  Run run(options, out, err, err_charset);
   std::unique_ptr<PlotFile> plot_file;
   if (!options.plot.empty()) {
     std::string reason;

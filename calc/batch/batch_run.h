@@ -12,6 +12,7 @@
 #include "calc/batch/result_writer.h"
 #include "console/byte_sink.h"
 #include "console/byte_source.h"
+#include "console/shown_text.h"
 
 namespace calc::batch {
 
@@ -42,9 +43,9 @@ class BatchFiles {
 
 // Runs the batch form and returns its exit status: 0 when every profile was computed, 1 when
 // any was not, 2 when a file could not be read or the plot not written ("quelb: FILE: REASON"
-// on `err`). A failure of `out` (console::OutputFault) ends the run at once and is left to the
-// caller.
+// on `err`, shown for a reader in `err_charset`). A failure of `out` (console::OutputFault)
+// ends the run at once and is left to the caller.
 int run_batch(const BatchOptions& options, BatchFiles& files, console::ByteSink& out,
-              console::ByteSink& err);
+              console::ByteSink& err, console::ShownCharset err_charset);
 
 }  // namespace calc::batch

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "calc/batch/field_number.h"
-#include "calc/batch/shown_text.h"
 #include "console/arith/arithmetic.h"
 #include "console/errors.h"
 #include "console/numbers/shortest_decimal.h"
+#include "console/shown_text.h"
 
 namespace calc::batch {
 
@@ -38,7 +38,8 @@ std::string field_fault_reason(const CsvField& f, std::string_view name) {
 }
 
 std::string number_fault_reason(const FieldNumber& n, const CsvField& f, std::string_view name) {
-  const std::string text = std::string(name) + " \"" + shown_excerpt(f.text, kQuoted) + "\"";
+  const std::string text =
+      std::string(name) + " \"" + console::shown_excerpt(f.text, kQuoted) + "\"";
   switch (n.fault) {
     case FieldNumber::Fault::kEmpty:
       return std::string(name) + " is empty";
@@ -157,7 +158,8 @@ void ProfileReader::add_record(ProfileInput& profile) {
       kept = value[c];
     } else if (!console::same_single(kept, value[c])) {
       profile.fault = place(f.line, f.column) + std::string(kNames[channel[c].column]) + " \"" +
-                      shown_excerpt(f.text, kQuoted) + "\" differs from the profile's first row (" +
+                      console::shown_excerpt(f.text, kQuoted) +
+                      "\" differs from the profile's first row (" +
                       console::shortest_decimal(kept, decimal_mark()) + ")";
       return;
     }

@@ -44,7 +44,7 @@ struct ProfileInput {
   float H = 0, B = 0, Z = 0;
   HeldPoints points;
   // Empty, or where the first field that could not be taken is and why:
-  // "line L, column C: REASON", every byte from the file in it shown (calc/batch/shown_text.h).
+  // "line L, column C: REASON", every byte from the file in it shown (console/shown_text.h).
   std::string fault;
 };
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "calc/batch/shown_text.h"
 #include "console/numbers/shortest_decimal.h"
+#include "console/shown_text.h"
 
 namespace calc::batch {
 
@@ -41,7 +41,7 @@ void ResultWriter::header() {
 void ResultWriter::field(std::string_view text, bool show) {
   // Shown text holds no CR, LF or other control character: only the separator and the quote
   // call for quotes.
-  const std::string shown_text = show ? shown(text) : std::string(text);
+  const std::string shown_text = show ? console::shown(text) : std::string(text);
   if (shown_text.find_first_of(std::string{separator_, '"'}) == std::string::npos) {
     line_ += shown_text;
     return;
@@ -68,7 +68,7 @@ void ResultWriter::row(const ResultRow& row) {
                                           row.ALFA, row.BETA, row.covered};
   if (format_ == Format::kJson) {
     line_ += "{\"profile\":";
-    append_json_string(line_, shown(row.profile));
+    append_json_string(line_, console::shown(row.profile));
     line_ += ",\"N\":" + std::to_string(row.N);
     for (int k = 0; k < 7; ++k) {
       line_ += ",\"";

@@ -42,7 +42,7 @@ class ResultWriter {
   void row(const ResultRow& row);
 
  private:
-  // A text field: shown (calc/batch/shown_text.h) unless it is the program's own safe text.
+  // A text field: shown (console/shown_text.h) unless it is the program's own safe text.
   void field(std::string_view text, bool show = true);
   void number(const std::optional<float>& value);
 

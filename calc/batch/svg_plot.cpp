@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "calc/batch/shown_text.h"
 #include "console/numbers/shortest_decimal.h"
+#include "console/shown_text.h"
 
 namespace calc::batch {
 
@@ -106,7 +106,7 @@ void SvgPlot::add(const ProfileInput& in, const ProfileResult& result) {
     return;
   }
   Line line;
-  line.legend = xml_text(shown_excerpt(in.name, kLegendName)) + "  ALFA " +
+  line.legend = xml_text(console::shown_excerpt(in.name, kLegendName)) + "  ALFA " +
                 console::shortest_decimal(result.ALFA) + "  BETA " +
                 console::shortest_decimal(result.BETA);
   for (std::size_t k = 1; k <= in.rows; ++k) {

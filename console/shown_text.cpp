@@ -1,17 +1,18 @@
-#include "calc/batch/shown_text.h"
+#include "console/shown_text.h"
 
 #include <cstdint>
 
-namespace calc::batch {
+namespace console {
 
 namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of `text` that stands for a
 // printable character, or 0.
-std::size_t printable_sequence(std::string_view text) {
+std::size_t printable_sequence(std::string_view text, ShownCharset charset) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
   const std::uint8_t lead = byte(0);
   if (lead >= 0x20 && lead < 0x7F) return 1;
+  if (charset == ShownCharset::kAscii) return 0;
   std::size_t length = 0;
   std::uint32_t code = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -40,7 +41,7 @@ std::size_t printable_sequence(std::string_view text) {
 
 }  // namespace
 
-void append_shown(std::string& to, std::string_view text) {
+void append_shown(std::string& to, std::string_view text, ShownCharset charset) {
   static constexpr char kHex[] = "0123456789abcdef";
   while (!text.empty()) {
     if (text[0] == '\\') {
@@ -48,7 +49,7 @@ void append_shown(std::string& to, std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    if (const std::size_t n = printable_sequence(text); n > 0) {
+    if (const std::size_t n = printable_sequence(text, charset); n > 0) {
       to.append(text.substr(0, n));
       text.remove_prefix(n);
       continue;
@@ -61,9 +62,9 @@ void append_shown(std::string& to, std::string_view text) {
   }
 }
 
-std::string shown(std::string_view text) {
+std::string shown(std::string_view text, ShownCharset charset) {
   std::string to;
-  append_shown(to, text);
+  append_shown(to, text, charset);
   return to;
 }
 
@@ -76,4 +77,11 @@ std::string shown_excerpt(std::string_view text, std::size_t limit) {
   return shown(text.substr(0, cut)) + "...";
 }
 
-}  // namespace calc::batch
+std::string program_line(std::string_view text, ShownCharset charset) {
+  std::string line = "quelb: ";
+  append_shown(line, text, charset);
+  line += '\n';
+  return line;
+}
+
+}  // namespace console
