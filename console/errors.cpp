@@ -44,7 +44,7 @@ constexpr std::array kCatalogue{
 
 }  // namespace
 
-InputErrorHook input_error_hook = nullptr;
+thread_local constinit InputErrorHook input_error_hook = nullptr;
 
 std::string_view message_catalogue(std::uint16_t code) {
   if ((code >> 8) == 0) code = static_cast<std::uint16_t>(0x1000 | code);

@@ -2,10 +2,10 @@
 // Run-time errors: the message catalogue, raising an error, and the ways a run ends.
 //
 // A service either completes or calls raise_error, which does not return. While a typed value is
-// being converted the keyboard reader installs input_error_hook, and raise_error hands the code
-// to it instead (the hook must not return either). Otherwise raise_error ends the run: it throws
-// ProgramEnding, which the program's entry catches to write the report and run the exit steps.
-// end_program and break_program end the run the same way.
+// being converted the keyboard reader installs input_error_hook (its thread's own), and
+// raise_error on that thread hands the code to it instead (the hook must not return either).
+// Otherwise raise_error ends the run: it throws ProgramEnding, which the program's entry catches to
+// write the report and run the exit steps. end_program and break_program end the run the same way.
 
 #include <cstdint>
 #include <string_view>
@@ -63,11 +63,13 @@ struct OutputFault {
 };
 
 using InputErrorHook = void (*)(std::uint16_t code);
-// Set only while a typed value is converted, by an InputErrorHookInstalled.
-extern InputErrorHook input_error_hook;
+// Set only while a typed value is converted, by an InputErrorHookInstalled. Each thread has its
+// own, as it has its own noted call place: an error raised on one thread never reaches a hook
+// that another thread installed.
+extern thread_local constinit InputErrorHook input_error_hook;
 
-// Installs `hook` as input_error_hook for as long as it lives; the slot is empty again after,
-// however the conversion ends.
+// Installs `hook` as this thread's input_error_hook for as long as it lives; the slot is empty
+// again after, however the conversion ends.
 class InputErrorHookInstalled {
  public:
   explicit InputErrorHookInstalled(InputErrorHook hook) { input_error_hook = hook; }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace console {
 namespace {
 
@@ -46,6 +49,30 @@ TEST(RaiseError, GoesToTheHookWhileOneIsInstalled) {
   } catch (const ProgramEnding& e) {
     EXPECT_EQ(e.error_code, kErrOverflow);
   }
+}
+
+// A hook is its own thread's: an error raised on another thread ends that thread's run.
+TEST(RaiseError, NeverReachesAHookThatAnotherThreadInstalled) {
+  static std::atomic<int> hooked = 0;
+  struct Refused {};
+  const InputErrorHookInstalled installed([](std::uint16_t) {
+    ++hooked;
+    throw Refused{};
+  });
+  std::uint16_t ended = 0;
+  std::thread other([&] {
+    try {
+      raise_error(kErrOverflow);
+    } catch (const ProgramEnding& e) {
+      ended = e.error_code;
+    } catch (const Refused&) {
+    }
+  });
+  other.join();
+  EXPECT_EQ(ended, kErrOverflow);
+  EXPECT_EQ(hooked, 0);
+  EXPECT_THROW(raise_error(kErrTypeMismatch), Refused);
+  EXPECT_EQ(hooked, 1);
 }
 
 }  // namespace
