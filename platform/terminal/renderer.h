@@ -52,6 +52,7 @@
 
 #include "console/byte_sink.h"
 #include "console/screen/screen.h"
+#include "platform/terminfo/render_options.h"
 #include "platform/terminfo/terminal_capabilities.h"
 
 namespace platform {
@@ -61,14 +62,6 @@ class Cp437Charset;
 struct TerminalSize {
   int rows = console::Screen::kRows;
   int cols = console::Screen::kCols;
-};
-
-struct RenderOptions {
-  bool utf8 = true;
-  TerminalCapabilities caps;
-  // The locale's character set as the C library names it, where it is not UTF-8
-  // (cp437_charset.h); the terminal session draws and reads in it.
-  std::string charset = "";
 };
 
 // Brings a terminal up to date with the grid. It keeps what the terminal shows and rewrites

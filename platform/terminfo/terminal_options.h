@@ -3,7 +3,7 @@
 // and its type (TERM). The only place where either is read; the others are handed what they
 // need.
 
-#include "platform/terminal/renderer.h"
+#include "platform/terminfo/render_options.h"
 
 namespace platform {
 
