@@ -23,7 +23,7 @@ class PrinterDevice {
   // Hands over what was written, just before close(). A device written byte by byte has taken
   // every byte already; a spooler takes the copy as a whole here.
   virtual int finish() { return 0; }
-  // Sends nothing.
+  // Closes the device; sends nothing.
   virtual void close() = 0;
   virtual PrinterKind kind() const { return PrinterKind::kDevice; }
   // A parallel port's status lines after a failed write, when the device is one and could tell.
@@ -37,7 +37,7 @@ inline constexpr int kPrinterNoLimit = 255;
 // printer line of `width`, must be preceded by a line end.
 bool printer_needs_line_end(int column, int width, int length);
 
-// printer_channel as a destination of the output statement.
+// The printer channel as a destination of the output statement.
 class PrinterChannel : public Destination {
  public:
   explicit PrinterChannel(PrinterDevice& device, int width = 80)

@@ -45,9 +45,9 @@ class CsvReader {
 
   // The separator that the first record, the header, is written with: ';' or a tab when the
   // names of `wanted` (compared without regard to case) come out of it with more of them than
-  // with ',', else ','. Looks ahead without consuming; call it first, then set_separator.
+  // with ',', else ','. Looks ahead without consuming, then reads with the separator found:
+  // call it before the first record.
   char find_separator(const std::vector<std::string>& wanted);
-  void set_separator(char separator) { separator_ = separator; }
 
   // Moves to the next record that holds anything; false at the end of the input.
   bool start_record();
