@@ -26,8 +26,9 @@ help:
 	@echo "make test       build and run every test, as built ($(BUILD)/) and under the sanitizers"
 	@echo "                ($(ASAN_BUILD)/); needs GoogleTest and GMP; ends with one verdict line"
 	@echo "make unit-test  the first of the two passes alone; make asan-test the second"
-	@echo "make install    install bin/quelb and its manual page under DESTDIR and PREFIX"
-	@echo "                (PREFIX=$(PREFIX)); make uninstall removes them"
+	@echo "make install    install bin/quelb, its manual page and the example under DESTDIR and"
+	@echo "                PREFIX (PREFIX=$(PREFIX)); make uninstall removes what it installed"
+	@echo "                (give it the same DESTDIR)"
 	@echo "make package    the Debian package $(BUILD)/quelb_VERSION_ARCH.deb"
 	@echo "make bench      speed and terminal traffic against baselines; fails on a missed target"
 	@echo "make fuzz       the libFuzzer targets, FUZZ_SECONDS ($(FUZZ_SECONDS)) each"
@@ -97,14 +98,23 @@ asan-test-run:
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	tests/run_pass.sh $(ASAN_BUILD) sanitizers -j $(JOBS)
 
-# `make install` puts bin/quelb and share/man/man1/quelb.1 under $(DESTDIR)$(PREFIX) through
-# CMake's install rules; `make uninstall` takes the same two files away again.
+# `make install` puts bin/quelb, share/man/man1/quelb.1 and share/doc/quelb/examples/profiles.csv
+# under $(DESTDIR)$(PREFIX) through CMake's install rules, which list every file they wrote in
+# $(BUILD)/install_manifest.txt, each under PREFIX (DESTDIR is not in it). `make uninstall`
+# removes the files that list names under the same DESTDIR (those of the last install from
+# $(BUILD)/, whatever its PREFIX), and the folders of the documentation once they are empty.
+MANIFEST = $(BUILD)/install_manifest.txt
+
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	rm -f "$(DESTDIR)$(PREFIX)/bin/quelb" "$(DESTDIR)$(PREFIX)/share/man/man1/quelb.1" \
-	  "$(DESTDIR)$(PREFIX)/share/doc/quelb/examples/profiles.csv"
+	@test -f $(MANIFEST) || { echo "make uninstall: no $(MANIFEST): nothing was installed from $(BUILD)/" >&2; exit 1; }
+	@while IFS= read -r listed || [ -n "$$listed" ]; do \
+	  file="$(DESTDIR)$$listed"; echo "rm -f $$file"; rm -f -- "$$file" || exit 1; \
+	  case $$file in */share/doc/quelb/examples/*) \
+	    rmdir -- "$${file%/*}" "$${file%/examples/*}" 2>/dev/null || true;; esac; \
+	done < $(MANIFEST)
 
 # `make package`: the Debian package $(BUILD)/quelb_VERSION_ARCH.deb (CPack; needs dpkg-dev).
 package: build
