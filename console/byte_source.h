@@ -1,9 +1,8 @@
 #pragma once
-// Where bytes are read from: a file or standard input in the program, a string in tests.
+// Where bytes are read from: a file or standard input (platform/input_file.h).
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace console {
 
@@ -18,18 +17,6 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Up to `size` bytes into `buf`; 0 only at the end of the input. A failure throws ReadFault.
   virtual std::size_t read(char* buf, std::size_t size) = 0;
-};
-
-// A string read as a source, in pieces of at most `piece` bytes (tests split their input so).
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string_view text, std::size_t piece = 1 << 16)
-      : text_(text), piece_(piece) {}
-  std::size_t read(char* buf, std::size_t size) override;
-
- private:
-  std::string_view text_;
-  std::size_t piece_;
 };
 
 }  // namespace console

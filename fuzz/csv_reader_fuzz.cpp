@@ -3,41 +3,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "calc/batch/batch_run.h"
 #include "fuzz/fuzz_check.h"
-
-namespace {
-
-class Sink : public console::ByteSink {
- public:
-  void write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
-class OneFile : public calc::batch::BatchFiles {
- public:
-  explicit OneFile(std::string_view data) : data_(data) {}
-  std::unique_ptr<console::ByteSource> open(const std::string&, std::string&) override {
-    return std::make_unique<console::StringSource>(data_, 5);
-  }
-  std::unique_ptr<calc::batch::PlotFile> create(const std::string&, std::string&) override {
-    return nullptr;
-  }
-
- private:
-  std::string_view data_;
-};
-
-}  // namespace
+#include "tests/support/doubles.h"
+#include "tests/support/string_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  OneFile files(input);
-  Sink out, err;
+  quelb_test::StringFiles files;
+  files.files["-"] = std::string(input);
+  files.piece = 5;
+  quelb_test::StringSink out, err;
   for (const auto format : {calc::batch::Format::kCsv, calc::batch::Format::kJson}) {
     calc::batch::BatchOptions options;
     options.format = format;

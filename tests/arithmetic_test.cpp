@@ -14,7 +14,7 @@
 
 #include "console/arith/power.h"
 #include "console/errors.h"
-#include "tests/real_support.h"
+#include "tests/support/real_support.h"
 
 namespace console {
 namespace {

@@ -20,8 +20,8 @@
 #include "calc/report.h"
 #include "console/console.h"
 #include "console/numbers/number_scan.h"
-#include "tests/program_run.h"
 #include "tests/support/doubles.h"
+#include "tests/support/program_run.h"
 #ifdef QUELB_HAVE_GMP
 #include "tests/support/integration_model.h"
 #endif

@@ -9,36 +9,12 @@
 
 #include "calc/batch/batch_run.h"
 #include "tests/support/doubles.h"
+#include "tests/support/string_files.h"
 
 namespace calc::batch {
 namespace {
 
-class StringFiles : public BatchFiles {
- public:
-  std::map<std::string, std::string> files;
-  std::string plot;
-  bool plot_fails = false;
-
-  std::unique_ptr<console::ByteSource> open(const std::string& name, std::string& reason) override {
-    const auto it = files.find(name);
-    if (it == files.end()) {
-      reason = "No such file or directory";
-      return nullptr;
-    }
-    return std::make_unique<console::StringSource>(it->second, 7);
-  }
-  std::unique_ptr<PlotFile> create(const std::string&, std::string&) override {
-    struct Plot : PlotFile {
-      explicit Plot(StringFiles& f) : files(f) {}
-      std::string finish(std::string_view picture) override {
-        files.plot = picture;
-        return files.plot_fails ? "No space left on device" : "";
-      }
-      StringFiles& files;
-    };
-    return std::make_unique<Plot>(*this);
-  }
-};
+using quelb_test::StringFiles;
 
 struct Ran {
   int status;

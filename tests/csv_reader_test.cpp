@@ -8,6 +8,7 @@
 
 #include "calc/batch/csv_reader.h"
 #include "console/byte_source.h"
+#include "tests/support/doubles.h"
 
 namespace calc::batch {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // leaves them.
 std::vector<std::vector<std::string>> records(const std::string& input, char separator,
                                               std::size_t piece = 1 << 16) {
-  console::StringSource source(input, piece);
+  quelb_test::StringSource source(input, piece);
   CsvReader reader(source, separator);
   std::vector<std::vector<std::string>> all;
   while (reader.start_record()) {
@@ -64,7 +65,7 @@ TEST(CsvReader, FieldsQuotesAndLineEnds) {
 }
 
 TEST(CsvReader, LinesAndColumnsOfFields) {
-  console::StringSource source("h1,h2\n\n\"a\nb\",c\nd,e\n");
+  quelb_test::StringSource source("h1,h2\n\n\"a\nb\",c\nd,e\n");
   CsvReader reader(source);
   std::vector<std::string> places;
   while (reader.start_record()) {
@@ -92,7 +93,7 @@ TEST(CsvReader, SeparatorFoundFromTheHeader) {
   };
   for (const auto& c : cases) {
     const std::string input = c.header + "p,1,2,3,4,5\n";
-    console::StringSource source(input, 3);
+    quelb_test::StringSource source(input, 3);
     CsvReader reader(source);
     EXPECT_EQ(reader.find_separator(wanted), c.want) << c.header;
     // Nothing was consumed: the header is the first record read.
@@ -114,7 +115,7 @@ TEST(CsvReader, AMegabyteFieldIsKeptAndALongerOneCut) {
 }
 
 TEST(CsvReader, FieldsPassedOverAreNotHeld) {
-  console::StringSource source("a,b,c\n1,2,3\n");
+  quelb_test::StringSource source("a,b,c\n1,2,3\n");
   CsvReader reader(source);
   ASSERT_TRUE(reader.start_record());
   // The rest of a record is passed over by the next start.

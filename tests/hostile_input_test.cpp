@@ -9,7 +9,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/worked_example.h"
 
 namespace {

@@ -21,7 +21,7 @@
 
 #include "calc/integration.h"
 #include "console/errors.h"
-#include "tests/exact_real.h"
+#include "tests/support/exact_real.h"
 #include "tests/support/integration_model.h"
 
 namespace calc {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/errors.h"
-#include "tests/real_support.h"
+#include "tests/support/real_support.h"
 
 namespace calc {
 namespace {

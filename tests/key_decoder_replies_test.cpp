@@ -6,7 +6,7 @@
 
 #include "platform/keys/key_decoder.h"
 #include "platform/keys/terminal_replies.h"
-#include "tests/key_decoder_cases.h"
+#include "tests/support/key_decoder_cases.h"
 
 namespace platform {
 namespace {

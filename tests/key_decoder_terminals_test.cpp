@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/keys/key_decoder.h"
-#include "tests/key_decoder_cases.h"
+#include "tests/support/key_decoder_cases.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/key_decoder_cases.h"
+#include "tests/support/key_decoder_cases.h"
 
 namespace platform {
 namespace {

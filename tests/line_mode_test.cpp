@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/terminfo/terminal_capabilities.h"
-#include "tests/program_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <random>
 
-#include "tests/exact_real.h"
+#include "tests/support/exact_real.h"
 
 namespace console {
 namespace {

@@ -18,7 +18,7 @@
 #include "console/standard_output.h"
 #include "platform/stdio.h"
 #include "tests/support/child_process.h"
-#include "tests/support/program_start.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

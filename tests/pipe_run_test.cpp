@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 

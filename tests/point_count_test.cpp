@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 

@@ -18,7 +18,7 @@
 #include <random>
 
 #include "console/arith/arithmetic.h"
-#include "tests/real_support.h"
+#include "tests/support/real_support.h"
 #include "tests/x87_power.h"
 
 namespace console {

@@ -19,7 +19,7 @@
 #include "platform/printer/cups_printer.h"
 #include "platform/printer/printer_choice.h"
 #include "tests/printer_cups_scheduler.h"
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

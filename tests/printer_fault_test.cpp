@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/program_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_run.h"
 #include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 

@@ -17,7 +17,7 @@
 
 #include "console/arith/real.h"
 #include "console/numbers/number_convert.h"
-#include "tests/real_support.h"
+#include "tests/support/real_support.h"
 
 namespace console {
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/charset/cp437.h"
 #include "platform/charset/cp437_charset.h"
 #include "platform/terminal/renderer.h"
+#include "tests/support/doubles.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace platform {
@@ -24,13 +25,13 @@ constexpr std::string_view kFirstRefresh = "\x1b[?25l\x1b[m\x1b[?7l\x1b[1;24r\x1
 
 class RendererTest : public testing::Test {
  protected:
-  WriteLog log;
+  quelb_test::StringSink log;
   Screen screen;
   Renderer renderer{log, RenderOptions{}, TerminalSize{}};
 
   std::string refresh() {
     renderer.refresh(screen);
-    EXPECT_LE(log.writes.size(), 1u) << "a refresh is one write";
+    EXPECT_LE(log.writes, 1u) << "a refresh is one write";
     return log.take();
   }
 };
@@ -129,7 +130,7 @@ TEST_F(RendererTest, AScrollIsTheTerminalsOwnLineFeed) {
 TEST_F(RendererTest, NoCellReachesTheTerminalAsAControlByte) {
   for (bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
-    WriteLog sink;
+    quelb_test::StringSink sink;
     Screen s;
     Renderer r(sink, RenderOptions{utf8, {}}, TerminalSize{});
     for (int code = 0; code < 256; ++code)
@@ -224,7 +225,7 @@ TEST_F(RendererTest, AResizeRedrawsEverythingAtTheNextRefresh) {
   again.shape = 3;
   renderer.resize(bigger);
   renderer.repaint();
-  ASSERT_EQ(log.writes.size(), 1u);
+  ASSERT_EQ(log.writes, 1u);
   again.feed(log.take());
   expect_shows(again, screen, bigger);
 }
@@ -261,7 +262,7 @@ TEST(Renderer, KeepsTerminalsOfAnySizeInStepWithTheGrid) {
       SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols
                                       << (options.caps.clear_screen.empty() ? " plain" : ""));
       std::mt19937 rng(static_cast<unsigned>(size.rows * 1000 + size.cols));
-      WriteLog log;
+      quelb_test::StringSink log;
       Screen screen;
       Renderer renderer(log, options, size);
       VirtualTerminal vt(size.rows, size.cols);
@@ -294,7 +295,7 @@ TEST(Renderer, KeepsTerminalsOfAnySizeInStepWithTheGrid) {
         }
         if (rng() % 3 == 0) {
           renderer.refresh(screen);
-          ASSERT_LE(log.writes.size(), 1u);
+          ASSERT_LE(log.writes, 1u);
           const std::string out = log.take();
           vt.feed(out);
           window.follow(screen, size);

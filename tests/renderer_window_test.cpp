@@ -5,6 +5,7 @@
 
 #include "console/screen/screen.h"
 #include "platform/terminal/renderer.h"
+#include "tests/support/doubles.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace platform {
@@ -49,7 +50,7 @@ class ShortTerminal {
 
  private:
   TerminalSize size_;
-  WriteLog log_;
+  quelb_test::StringSink log_;
   Renderer renderer_;
   VirtualTerminal vt_;
 };

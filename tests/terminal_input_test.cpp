@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/terminal/terminal_input.h"
-#include "tests/key_decoder_cases.h"
+#include "tests/support/key_decoder_cases.h"
 
 namespace platform {
 namespace {

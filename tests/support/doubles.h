@@ -1,9 +1,12 @@
 #pragma once
-// The devices that stand in for the real ones in tests: a printer in memory, a destination that
-// records what an output statement sends it, a display that records each refresh, and a
-// keyboard typed on key by key.
+// The devices that stand in for the real ones in tests, one for each interface: a printer in
+// memory, a destination that records what an output statement sends it, a display that records
+// each refresh, a keyboard typed on key by key, and bytes written to or read from a string.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "console/byte_sink.h"
+#include "console/byte_source.h"
 #include "console/destination.h"
 #include "console/printer.h"
 #include "console/screen/display.h"
@@ -44,11 +48,39 @@ class ScriptedKeyboard : public console::Keyboard {
   std::deque<console::Key> keys_;
 };
 
-// Standard output kept in a string.
+// Bytes written kept in a string, and the number of writes that brought them (a renderer's
+// refresh is one write).
 class StringSink : public console::ByteSink {
  public:
-  void write(std::string_view bytes) override { text.append(bytes); }
+  void write(std::string_view bytes) override {
+    text.append(bytes);
+    ++writes;
+  }
+  // What was written since the last take.
+  std::string take() {
+    writes = 0;
+    return std::exchange(text, {});
+  }
   std::string text;
+  std::size_t writes = 0;
+};
+
+// A string read as a source, in pieces of at most `piece` bytes (to split the input as a pipe
+// or a slow file would).
+class StringSource : public console::ByteSource {
+ public:
+  explicit StringSource(std::string_view text, std::size_t piece = 1 << 16)
+      : text_(text), piece_(piece) {}
+  std::size_t read(char* buf, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, text_.size()});
+    std::memcpy(buf, text_.data(), n);
+    text_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t piece_;
 };
 
 // An in-memory printer: keeps the bytes it accepted and counts the calls, and can refuse to

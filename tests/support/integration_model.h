@@ -16,7 +16,7 @@
 #include "calc/column.h"
 #include "console/arith/arithmetic.h"
 #include "console/errors.h"
-#include "tests/exact_real.h"
+#include "tests/support/exact_real.h"
 
 namespace calc::integration_model {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/program_start.h"
+#include "tests/support/program_run.h"
 
 namespace quelb_test {
 

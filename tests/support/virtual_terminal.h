@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/byte_sink.h"
 #include "console/screen/screen.h"
 #include "platform/charset/cp437.h"
 #include "platform/terminal/renderer.h"
@@ -18,20 +17,6 @@ namespace platform::testing_terminal {
 
 using console::CursorShape;
 using console::Screen;
-
-// Keeps each write apart, to see that a refresh is one write.
-class WriteLog : public console::ByteSink {
- public:
-  void write(std::string_view bytes) override { writes.emplace_back(bytes); }
-  std::string take() {
-    std::string all;
-    for (const std::string& w : writes)
-      all += w;
-    writes.clear();
-    return all;
-  }
-  std::vector<std::string> writes;
-};
 
 // A terminal that understands exactly the sequences the renderer may send and fails the test
 // on anything else: an unknown sequence, a raw control byte, a move off the screen, or a

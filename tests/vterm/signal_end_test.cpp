@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/worked_example.h"
 

@@ -1,7 +1,12 @@
 #pragma once
-// Runs the built program (or another command the tests need, such as tic) as a child process with
-// its standard input and output on pipes, in a session of its own so that it has no controlling
-// terminal to draw on.
+// The built program, or another command the tests need (such as tic), as a child process
+// (tests/support/child_process.h starts it): the command that runs the program, and a whole run
+// with standard input and output on pipes, in a session of its own so that it has no
+// controlling terminal to draw on.
+//
+// Built for this machine's CPU the program is started itself; built for another CPU
+// (QUELB_EMULATOR: the emulator's words, separated by commas) the emulator is started with the
+// program after its words, since this machine cannot start a program of that CPU on its own.
 
 #include <fcntl.h>
 #include <sys/types.h>
@@ -11,12 +16,56 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/program_start.h"
 
 namespace quelb_test {
+
+// The words of the command that runs the program with `args`.
+inline std::vector<std::string> program_command(const std::vector<std::string>& args = {}) {
+  std::vector<std::string> words;
+#ifdef QUELB_EMULATOR
+  for (std::string_view rest = QUELB_EMULATOR;;) {
+    const std::size_t end = rest.find(',');
+    words.emplace_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+#endif
+  words.emplace_back(QUELB_BINARY);
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+// In a child process: becomes the program run with `args`, or ends with status 127.
+[[noreturn]] inline void exec_program(const std::vector<std::string>& args = {}) {
+  become(program_command(args));
+}
+
+// A word quoted for the shell.
+inline std::string shell_quoted(std::string_view word) {
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// The command as shell words, for a command line that runs the program (its arguments follow).
+inline std::string program_shell_command() {
+  std::string line;
+  for (const std::string& word : program_command()) {
+    if (!line.empty()) line += ' ';
+    line += shell_quoted(word);
+  }
+  return line;
+}
 
 struct Outcome {
   std::string out;      // everything written to standard output
