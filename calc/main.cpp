@@ -29,10 +29,9 @@
 
 namespace {
 
-// All of the calculation's numbers live for the whole run.
-calc::Profile profile;
-
 int run(console::Console& con, platform::ConsoleIo& io) {
+  // Every stored number of the calculation, zero at the start of the run.
+  calc::Profile profile{};
   try {
     return calc::run_to_end(con, profile);
   } catch (const console::OutputFault& fault) {
