@@ -9,12 +9,13 @@
 
 #include "calc/batch/csv_reader.h"
 #include "calc/batch/field_number.h"
+#include "calc/column.h"
 #include "console/byte_source.h"
 
 namespace calc::batch {
 
 // The most points a profile's columns hold (slots 1 to 20).
-inline constexpr std::size_t kMostPoints = 20;
+inline constexpr std::size_t kMostPoints = kSlots - 1;
 
 struct Point {
   float V = 0, Y = 0;

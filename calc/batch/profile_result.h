@@ -17,8 +17,9 @@ struct ProfileResult {
   float covered = 0;
 };
 
-// The profile's rows typed as the dialogue's answers: N the number of rows, H, B and Z, the
-// velocities and the heights. `in` has no fault.
+// The profile's rows taken as the dialogue's answers: N the number of rows, H, B and Z, then the
+// velocities and the heights through the dialogue's own loops (calc/calculation.h). `in` has no
+// fault.
 ProfileResult compute_profile(const ProfileInput& in);
 
 }  // namespace calc::batch
