@@ -103,6 +103,7 @@ class Run {
         if (plot_) plot_->add(in, result);
       }
     }
+    if (status != "ok" && plot_) plot_->add_failed(in.name);
     if (status != "ok" && status_ == 0) status_ = kSomeNotComputed;
     row.status = status;
     writer_->row(row);
