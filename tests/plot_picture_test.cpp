@@ -1,14 +1,16 @@
-// The profile picture as a document: what the legend and the notes say, where the points are
-// drawn against the axes the picture shows, an extreme profile cut with marks, and no input
-// that makes the document ill-formed or puts "nan" in it.
+// The profile pictures as documents: what the legend and the notes say, where the points and
+// the zones are drawn against the axes the picture shows, an extreme profile cut with marks,
+// and no input that makes the document ill-formed or puts "nan" in it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "calc/plot/full_depth_picture.h"
 #include "calc/plot/legend.h"
 #include "calc/plot/profile_picture.h"
 #include "calc/plot/svg_writer.h"
@@ -219,6 +221,102 @@ TEST(ProfilePicture, NoInputBreaksTheDocument) {
     EXPECT_LT(f.y0, f.y1);
     EXPECT_LE(svg_select(all, "text", "x-tick").size(), 12u);
   }
+}
+
+FullDepthProfile power_profile() {
+  // v = y^(1/6) measured at 0.2 and 0.6 of a depth of 1, the zones sampled by the caller.
+  FullDepthProfile p;
+  p.name = "law";
+  p.H = 1;
+  for (const double y : {0.2, 0.6, 0.8})
+    p.points.push_back({y, sixth_root(y)});
+  for (const double y : sample_heights(0, 0.2, 8))
+    p.bottom.push_back({y, sixth_root(y)});
+  for (const double y : sample_heights(0.8, 1, 2))
+    p.top.push_back({y, sixth_root(y)});
+  p.VM_full = 6.0 / 7;
+  p.ALFA_full = 1.0586;
+  p.BETA_full = 1.0208;
+  return p;
+}
+
+TEST(FullDepthPicture, ZonesDashedFromTheBedToTheSurface) {
+  FullDepthPictureInput in;
+  in.method = "top power, bottom power, exponent 0.1667";
+  in.profiles.push_back(power_profile());
+  FullDepthProfile to_the_bed = power_profile();
+  to_the_bed.name = "at the bed";
+  to_the_bed.points.insert(to_the_bed.points.begin(), {0, 0});
+  to_the_bed.bottom.clear();
+  in.profiles.push_back(to_the_bed);
+  const std::vector<SvgElement> all = svg_elements(full_depth_picture(in));
+  const SvgFrame f = SvgFrame::of(all);
+  const double vm = 6.0 / 7;
+  expect_at(markers(all, "profile", 0),
+            {f.at(sixth_root(0.2) / vm, 0.2), f.at(sixth_root(0.6) / vm, 0.6),
+             f.at(sixth_root(0.8) / vm, 0.8)});
+  EXPECT_EQ(markers(all, "profile", 1).size(), 4u);
+  // The first profile's zones: from the bed to its lowest point, from its highest to the
+  // surface; the second has no bottom zone.
+  const std::vector<SvgElement> zones = svg_select(all, "polyline", "zone");
+  ASSERT_EQ(zones.size(), 3u);
+  for (const SvgElement& z : zones)
+    EXPECT_EQ(z.at("stroke-dasharray"), "6 4");
+  expect_at({svg_points(zones[0]).front(), svg_points(zones[0]).back()},
+            {f.at(0, 0), f.at(sixth_root(0.2) / vm, 0.2)});
+  expect_at({svg_points(zones[1]).front(), svg_points(zones[1]).back()},
+            {f.at(sixth_root(0.8) / vm, 0.8), f.at(1 / vm, 1)});
+  EXPECT_TRUE(svg_select(all, "circle", "zone").empty());
+  // The reference, (7/6) (Y/H)^(1/6), thin and grey, from the bed to the surface; the axis
+  // holds its 7/6 at the surface.
+  const std::vector<SvgElement> reference = svg_select(all, "polyline", "reference");
+  ASSERT_EQ(reference.size(), 1u);
+  EXPECT_EQ(reference[0].at("stroke-width"), "1.00");
+  const std::vector<SvgPoint> r = svg_points(reference[0]);
+  expect_at({r.front(), r[r.size() / 2], r.back()},
+            {f.at(0, 0), f.at(7.0 / 6 * sixth_root(0.25), 0.25), f.at(7.0 / 6, 1)});
+  EXPECT_GE(f.x1, 7.0 / 6);
+  std::vector<std::string> legend;
+  for (const SvgElement& e : svg_select(all, "text", "legend"))
+    legend.push_back(e.text);
+  ASSERT_EQ(legend.size(), 5u);
+  EXPECT_EQ(legend[0], "law  VM_full 0.857  ALFA_full 1.059  BETA_full 1.021");
+  EXPECT_EQ(legend[2], "measured points");
+}
+
+TEST(FullDepthPicture, TheLegendNeverRunsOffThePicture) {
+  // The most lines the column holds: twelve entries, the key, the cut and the profiles not
+  // computed each named up to three, with the counts of the rest.
+  FullDepthPictureInput in;
+  for (int k = 0; k < 14; ++k) {
+    in.profiles.push_back(power_profile());
+    if (k % 3 == 0) in.profiles.back().VM_full = 1e-3 * (k + 1);
+  }
+  for (int k = 0; k < 5; ++k)
+    in.left_out.count_failed("failed");
+  const std::string svg = full_depth_picture(in);
+  const std::vector<SvgElement> all = svg_elements(svg);
+  std::vector<std::string> texts = notes(all);
+  ASSERT_EQ(texts.size(), 10u);
+  EXPECT_EQ(texts[3], "and 1 more.");
+  EXPECT_EQ(texts.back(), "and 2 more.");
+  double lowest = 0;
+  for (const SvgElement& e : all) {
+    if (e.name == "text") lowest = std::max(lowest, e.number("y"));
+  }
+  const double height = std::stod(svg.substr(svg.find("height=\"") + 8));
+  EXPECT_LE(lowest + 4, height);
+}
+
+TEST(FullDepthPicture, SampledHeightsAndTheSixthRoot) {
+  const std::vector<double> h = sample_heights(0, 2, 4);
+  EXPECT_EQ(h, (std::vector<double>{0, 0.125, 0.5, 1.125, 2}));
+  EXPECT_EQ(sample_heights(0.8, 1, 1), (std::vector<double>{0.8, 1}));
+  struct Case {
+    double t, root;
+  } cases[] = {{0, 0}, {1, 1}, {1.0 / 64, 0.5}, {729.0 / 4096, 0.75}, {1e-3, 0.31622776601683794}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(sixth_root(c.t), c.root, 1e-15) << c.t;
 }
 
 }  // namespace
