@@ -90,7 +90,7 @@ TEST(BatchProgram, PlotFileIsWritten) {
   EXPECT_EQ(run.status, 0);
   const std::string picture = read_file(svg);
   EXPECT_TRUE(picture.starts_with("<?xml version=\"1.0\""));
-  EXPECT_NE(picture.find("ex  ALFA 1.1389414  BETA 1.0470914"), std::string::npos);
+  EXPECT_NE(picture.find("ex  VM 1.583  ALFA 1.139  BETA 1.047"), std::string::npos);
 }
 
 // With a terminal as its controlling terminal, the batch form writes nothing to it and leaves

@@ -176,11 +176,13 @@ TEST(BatchRun, PlotDrawsTheFirstTwelveAndNotesTheRest) {
     const std::string name = p == 0 ? "<a&b>" : "p" + std::to_string(p);
     input += name + ",1,2,1,0,1\n" + name + ",1,2,1,1,2\n";
   }
+  // Not computed: one point (the dialogue's Overflow) and a field that is no number.
+  input += "single,1,2,1,0.5,1\nunread,1,2,1,0,x\n";
   files.files["-"] = input;
   quelb_test::StringSink out, err;
   BatchOptions options;
   options.plot = "p.svg";
-  EXPECT_EQ(run_batch(options, files, out, err, console::ShownCharset::kUtf8), 0);
+  EXPECT_EQ(run_batch(options, files, out, err, console::ShownCharset::kUtf8), 1);
   const auto count = [&](const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = files.plot.find(what); at != std::string::npos;
@@ -189,8 +191,11 @@ TEST(BatchRun, PlotDrawsTheFirstTwelveAndNotesTheRest) {
     return n;
   };
   EXPECT_EQ(count("<polyline"), 12u);
-  EXPECT_NE(files.plot.find("&lt;a&amp;b&gt;  ALFA "), std::string::npos);
+  EXPECT_NE(files.plot.find("&lt;a&amp;b&gt;  VM "), std::string::npos);
   EXPECT_NE(files.plot.find("2 more are not."), std::string::npos);
+  EXPECT_NE(files.plot.find(">2 profiles were not computed:</text>"), std::string::npos);
+  EXPECT_NE(files.plot.find(">single</text>"), std::string::npos);
+  EXPECT_NE(files.plot.find(">unread</text>"), std::string::npos);
   files.plot_fails = true;
   EXPECT_EQ(run_batch(options, files, out, err, console::ShownCharset::kUtf8), 2);
   EXPECT_NE(err.text.find("quelb: p.svg: No space left on device\n"), std::string::npos);

@@ -108,6 +108,7 @@ class Run {
         if (plot_) plot_->add(in, result);
       }
     }
+    if (row.outcome != Outcome::kComputed && plot_) plot_->add_failed(in.name);
     if (row.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
     row.status = status;
     writer_->row(row);

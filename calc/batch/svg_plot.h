@@ -1,33 +1,29 @@
 #pragma once
-// The picture of --plot: the computed profiles in the dimensionless form, V/VM across against
-// Y/H up, one line with a marker at each point per profile, axes with ticks and labels, and a
-// legend naming each profile with its ALFA and BETA. The first kDrawn computed profiles are
-// drawn; a note in the picture counts the others. Plain SVG 1.1.
+// The picture of --plot (calc/plot/profile_picture.h): the first kDrawn computed profiles as
+// V/VM against Y/H, and notes on the rest and on those not computed.
 
 #include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "calc/batch/profile_reader.h"
 #include "calc/batch/profile_result.h"
+#include "calc/plot/profile_picture.h"
 
 namespace calc::batch {
 
 class SvgPlot {
  public:
-  static constexpr std::size_t kDrawn = 12;
+  static constexpr std::size_t kDrawn = plot::kDrawn;
 
   // A profile that was computed (result.error is 0); only the first kDrawn are kept.
   void add(const ProfileInput& in, const ProfileResult& result);
-  std::string picture() const;
+  // A profile that was not computed, by its name alone.
+  void add_failed(std::string_view name) { input_.left_out.count_failed(name); }
+  std::string picture() const { return plot::profile_picture(input_); }
 
  private:
-  struct Line {
-    std::string legend;
-    std::vector<double> x, y;  // V/VM and Y/H
-  };
-  std::vector<Line> lines_;
-  std::size_t not_drawn_ = 0;
+  plot::ProfilePictureInput input_;
 };
 
 }  // namespace calc::batch
