@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kJobTitle = "quelb";
 constexpr const char* kDocumentFormat = "text/plain";
 
-// How often a wait looks for the break key, and the length of one attempt to connect.
-constexpr std::chrono::milliseconds kSlice{250};
+// How long one attempt to connect lasts: as long as a wait goes without looking for the break.
+constexpr std::chrono::milliseconds kSlice = kBreakLookInterval;
 
 // Where the library's own connection is sent once a wait has been given up (below): a socket
 // that is never there, so that a connection to it fails at once.
@@ -96,12 +96,6 @@ std::string default_source(std::string& name) {
   return "the scheduler's";
 }
 
-std::string seconds(std::chrono::milliseconds span) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", static_cast<double>(span.count()) / 1000);
-  return text;
-}
-
 }  // namespace
 
 int cups_system_error(ipp_status_t status) {
@@ -119,7 +113,7 @@ int cups_system_error(ipp_status_t status) {
 }
 
 CupsPrinterDevice::CupsPrinterDevice(const CupsLibrary& cups, std::string_view destination,
-                                     CupsWaits waits)
+                                     PrinterWaits waits)
     : cups_(cups), waits_(std::move(waits)) {
   const std::size_t slash = destination.find('/');
   name_ = destination.substr(0, slash);
@@ -188,7 +182,7 @@ int CupsPrinterDevice::fail(int system_error, std::string reason) {
 int CupsPrinterDevice::failed(ipp_status_t status) {
   if (broken_) return fail(EINTR, "broken off");
   if (timed_out_) {
-    return fail(ETIMEDOUT, "the scheduler did not answer within " + seconds(waits_.limit));
+    return fail(ETIMEDOUT, "the scheduler did not answer within " + limit_text(waits_.limit));
   }
   const ipp_status_t recorded = cups_.last_error();
   if (!succeeded(recorded)) status = recorded;

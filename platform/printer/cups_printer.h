@@ -22,14 +22,6 @@
 
 namespace platform {
 
-// How the device waits on the scheduler.
-struct CupsWaits {
-  // The longest wait for the connection and for each answer.
-  std::chrono::milliseconds limit{10000};
-  // Whether the break key has been typed; it is taken if so. Null when there is no keyboard.
-  std::function<bool()> break_typed;
-};
-
 // The system's error number that stands for an IPP status, as the channel sorts it
 // (console/printer_errors.h): refused credentials are EACCES, a destination that does not
 // accept jobs EAGAIN, one that does not exist ENOENT, a scheduler that cannot be reached
@@ -40,7 +32,7 @@ class CupsPrinterDevice : public ExplainingPrinter {
  public:
   // `destination` is NAME or NAME/INSTANCE; empty for the user's default destination, found as
   // lp finds it (LPDEST, PRINTER, the user's lpoptions, then the scheduler's default).
-  CupsPrinterDevice(const CupsLibrary& cups, std::string_view destination, CupsWaits waits = {});
+  CupsPrinterDevice(const CupsLibrary& cups, std::string_view destination, PrinterWaits waits = {});
   CupsPrinterDevice(const CupsPrinterDevice&) = delete;
   CupsPrinterDevice& operator=(const CupsPrinterDevice&) = delete;
   // A job left unfinished is cancelled, so that no part of a copy is printed.
@@ -78,7 +70,7 @@ class CupsPrinterDevice : public ExplainingPrinter {
   static int on_wait(cups_api::http_t* http, void* self);
 
   const CupsLibrary& cups_;
-  CupsWaits waits_;
+  PrinterWaits waits_;
   std::string name_;
   std::string instance_;
   // Where the name of the default destination came from; empty for a named one.
