@@ -366,7 +366,8 @@ TEST_F(CupsJob, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
 }
 
 // A scheduler that stops answering once the job exists: the finish waits no longer than the
-// limit, and so does the cancel after it.
+// limit, and so does the cancel after it, which the scheduler does not confirm: the reason
+// names the job.
 TEST_F(CupsJob, ASchedulerThatStopsAnsweringDuringTheJobFailsAtTheLimit) {
   platform::CupsPrinterDevice device(*cups_, "A", {std::chrono::milliseconds(500), {}});
   ASSERT_EQ(device.open(), 0);
@@ -380,7 +381,8 @@ TEST_F(CupsJob, ASchedulerThatStopsAnsweringDuringTheJobFailsAtTheLimit) {
   device.close();
   scheduler_.thaw();
   EXPECT_EQ(error, ETIMEDOUT);
-  EXPECT_EQ(device.reason(), "the scheduler did not answer within 0.5 s");
+  EXPECT_EQ(device.reason(),
+            "the scheduler did not answer within 0.5 s; job A-1 may still print: cancel A-1");
   EXPECT_EQ(scheduler_.captured("A"), "");
 }
 

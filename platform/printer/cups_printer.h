@@ -10,6 +10,10 @@
 // answer, counted afresh for every step. While it waits the device looks for the break key
 // every quarter of a second; the break ends the wait at once, and a job left behind is then
 // not cancelled, since that would be one more wait on a scheduler that is not answering.
+//
+// A job given up for any other failure is cancelled over a fresh connection, within one limit:
+// the job's own may be closed, or in the middle of a request that was never answered. When the
+// scheduler does not confirm the cancel, the reason names the job, since it may still print.
 
 #include <chrono>
 #include <cstdint>
@@ -57,9 +61,14 @@ class CupsPrinterDevice : public ExplainingPrinter {
   std::string destination() const override;
 
  private:
+  // Connects to the scheduler within the wait begun.
   int connect();
   int start_document();
+  // Cancels the job; when the scheduler did not confirm it, the reason names the job, which may
+  // still print, and the command that cancels it.
   void cancel_job();
+  // Whether the last step met a connection the scheduler had closed.
+  bool connection_closed() const;
   // Starts the count of a wait.
   void begin_wait();
   // The failure of a step: what the last wait ended with (the break key, the limit), else
