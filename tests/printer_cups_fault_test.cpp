@@ -85,12 +85,17 @@ std::string source_line_of(const std::string& place) {
   const quelb_test::Captured lines =
       quelb_test::run_shell("addr2line -i -e " QUELB_BINARY " " + address);
   if (lines.status != 0 || lines.out.starts_with("??")) return "";
-  std::smatch at;
+  // The last line named is the outermost function's; a debug build adds a discriminator.
   const std::string out = lines.out;
-  if (!std::regex_search(out, at, std::regex("calc/report\\.cpp:([0-9]+)\n?$"))) return out;
+  const std::regex named("calc/report\\.cpp:([0-9]+)");
+  std::string number;
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), named); m != std::sregex_iterator();
+       ++m)
+    number = (*m)[1].str();
+  if (number.empty()) return out;
   std::ifstream source(QUELB_SOURCE_DIR "/calc/report.cpp");
   std::string line;
-  for (int n = std::stoi(at[1].str()); n > 0 && std::getline(source, line); --n) {
+  for (int n = std::stoi(number); n > 0 && std::getline(source, line); --n) {
   }
   return line;
 }

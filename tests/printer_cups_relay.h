@@ -137,7 +137,6 @@ class SchedulerRelay {
         return;
       }
       if (fds[0].revents != 0) return;
-      if (listener_ >= 0 && fds[1].revents != 0) accept_one();
       std::size_t i = 2;
       for (auto link = links_.begin(); link != links_.end(); i += 2) {
         bool open = true;
@@ -152,6 +151,8 @@ class SchedulerRelay {
           link = links_.erase(link);
         }
       }
+      // Last: the links above are those polled.
+      if (listener_ >= 0 && fds[1].revents != 0) accept_one();
     }
   }
 
