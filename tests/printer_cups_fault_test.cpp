@@ -14,9 +14,9 @@
 #include <string>
 
 #include "platform/printer/cups_library.h"
-#include "tests/printer_cups_relay.h"
-#include "tests/printer_cups_scheduler.h"
-#include "tests/program_run.h"
+#include "tests/support/printer_cups_relay.h"
+#include "tests/support/printer_cups_scheduler.h"
+#include "tests/support/program_run.h"
 #include "tests/support/report_check.h"
 #include "tests/support/worked_example.h"
 

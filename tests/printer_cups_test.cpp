@@ -18,7 +18,7 @@
 #include "platform/printer/cups_library.h"
 #include "platform/printer/cups_printer.h"
 #include "platform/printer/printer_choice.h"
-#include "tests/printer_cups_scheduler.h"
+#include "tests/support/printer_cups_scheduler.h"
 #include "tests/support/program_run.h"
 
 namespace {
