@@ -398,7 +398,7 @@ std::vector<std::array<LD, 3>> model_vertical(const std::vector<Row>& rows,
 
 TEST(SectionModel, RandomSections) {
   std::mt19937_64 rng(748);
-  for (int k = 0; k < 2000; ++k) {
+  for (int k = 0; k < zones_model::kRandomCases; ++k) {
     const RandomSection s = random_section(rng);
     SCOPED_TRACE("section " + std::to_string(k));
     SectionBuilder builder(s.options);
