@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "calc/batch/csv/text_encoding.h"
 #include "calc/batch/profile_pool.h"
 #include "calc/batch/profile_reader.h"
 #include "calc/batch/profile_result.h"
@@ -17,6 +18,11 @@ namespace {
 
 constexpr int kSomeNotComputed = 1;
 constexpr int kFileFailed = 2;
+
+// A file as the lines on standard error and the places in reasons name it.
+std::string_view shown_name(const std::string& name) {
+  return name == "-" ? std::string_view("standard input") : std::string_view(name);
+}
 
 // Hands over the rows of every profile read so far before the input is waited for: each
 // profile's row is out as soon as the profile has ended, however slowly the input comes.
@@ -41,24 +47,36 @@ class Run {
   Run(const BatchOptions& options, console::ByteSink& out, console::ByteSink& err)
       : options_(options), out_(out), err_(err), pool_(ProfilePool::workers_for_this_machine()) {}
 
+  // The system's reason for a file that cannot be read or written.
   void file_failed(const std::string& name, std::string_view reason) {
+    std::string shown_reason;
+    append_shown(shown_reason, reason);
+    tell(name, shown_reason);
+    status_ = kFileFailed;
+  }
+
+  // "quelb: FILE: REASON" on standard error, the reason the program's own words.
+  void tell(const std::string& name, std::string_view reason) {
     std::string line = "quelb: ";
-    append_shown(line, name == "-" ? std::string_view("standard input") : name);
+    append_shown(line, shown_name(name));
     line += ": ";
-    append_shown(line, reason);
+    line += reason;
     line += '\n';
     err_.write(line);
-    status_ = kFileFailed;
   }
 
   void read_file(const std::string& name, console::ByteSource& source) {
     FlushingSource in(source, out_, [this] { write_finished(true); });
+    Utf8Text text(in, [this, &name](std::string_view reason) { tell(name, reason); });
     try {
-      ProfileReader reader(in);
+      // Reasons name the file when the run reads more than one.
+      ProfileReader reader(text, options_.files.size() > 1 ? shown(shown_name(name)) + " " : "");
       if (!writer_) {
         writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark());
         writer_->header();
+        shown_mark_ = options_.format == Format::kJson ? '.' : reader.decimal_mark();
       }
+      reader.set_shown_mark(shown_mark_);
       while (reader.next(profile_)) {
         pool_.submit(profile_);
         write_finished(false);
@@ -66,7 +84,8 @@ class Run {
       write_finished(true);
     } catch (const HeaderFault& fault) {
       write_finished(true);
-      file_failed(name, fault.reason);
+      tell(name, fault.reason);
+      status_ = kFileFailed;
     } catch (const console::ReadFault& fault) {
       write_finished(true);
       file_failed(name, fault.reason);
@@ -85,14 +104,18 @@ class Run {
     ResultRow row;
     row.profile = in.name;
     row.N = in.rows;
+    if (in.H_read) row.H = in.H;
+    if (in.B_read) row.B = in.B;
+    if (in.Z_read) row.Z = in.Z;
     std::string status;
     if (!in.fault.empty()) {
       row.outcome = Outcome::kNotRead;
       status = "error: " + in.fault;
+    } else if (!result.fault.empty()) {
+      row.outcome = Outcome::kUnordered;
+      status = "error: " + result.fault;
     } else {
-      row.H = in.H;
-      row.B = in.B;
-      row.Z = in.Z;
+      row.notes = result.notes;
       if (result.error != 0) {
         row.outcome = Outcome::kError;
         status = "error " + std::to_string(result.error) + ": " +
@@ -122,6 +145,7 @@ class Run {
   console::ByteSink& out_;
   console::ByteSink& err_;
   std::optional<ResultWriter> writer_;
+  char shown_mark_ = '.';
   std::optional<SvgPlot> plot_;
   ProfileInput profile_;
   ProfilePool pool_;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "calc/batch/csv/text_encoding.h"
+
 namespace calc::batch {
 
 namespace {
@@ -9,32 +11,9 @@ namespace {
 // The length of the well-formed UTF-8 sequence at the start of `text` that stands for a
 // printable character, or 0.
 std::size_t printable_sequence(std::string_view text) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-  const std::uint8_t lead = byte(0);
-  if (lead >= 0x20 && lead < 0x7F) return 1;
-  std::size_t length = 0;
   std::uint32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte(k) & 0x3Fu);
-  }
-  // Over-long forms, surrogates, code points past U+10FFFF and the C1 controls.
-  static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-  if (code >= 0x80 && code <= 0x9F) return 0;
+  const std::size_t length = utf8_sequence(text, code);
+  if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F)) return 0;
   return length;
 }
 
@@ -67,13 +46,18 @@ std::string shown(std::string_view text) {
   return to;
 }
 
-std::string shown_excerpt(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return shown(text);
+std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
   std::size_t cut = limit;
   // Back to the start of the UTF-8 sequence that the limit falls in.
   while (cut > 0 && (static_cast<std::uint8_t>(text[cut]) & 0xC0u) == 0x80u)
     --cut;
-  return shown(text.substr(0, cut)) + "...";
+  return text.substr(0, cut);
+}
+
+std::string shown_excerpt(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return shown(text);
+  return shown(utf8_prefix(text, limit)) + "...";
 }
 
 }  // namespace calc::batch

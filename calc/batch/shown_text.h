@@ -14,6 +14,9 @@ namespace calc::batch {
 void append_shown(std::string& to, std::string_view text);
 std::string shown(std::string_view text);
 
+// The first `limit` bytes of text at most, as they are, a UTF-8 sequence not cut.
+std::string_view utf8_prefix(std::string_view text, std::size_t limit);
+
 // At most `limit` bytes of text, shown, with "..." after it when some was left out; a UTF-8
 // sequence is not cut.
 std::string shown_excerpt(std::string_view text, std::size_t limit);
