@@ -43,6 +43,14 @@ TEST(BatchProgram, CommandLines) {
       {{"--batch"}, kWorked, header + row, "", 0},
       {{"--batch", "-", file}, kWorked, header + row + row, "", 0},
       {{"--batch", file, "--format=json"}, "", json, "", 0},
+      // Options anywhere, --batch among them.
+      {{"--format", "json", "--batch", file}, "", json, "", 0},
+      {{file, "--batch"}, "", header + row, "", 0},
+      {{"--plot", "p.png", "--batch", file},
+       "",
+       "",
+       "quelb: the plot's file 'p.png' does not end in .svg (see quelb --help)\n",
+       2},
       {{"--batch", "--", "--format"}, "", "", "quelb: --format: No such file or directory\n", 2},
       {{"--batch", dir}, "", "", "quelb: " + dir + ": Is a directory\n", 2},
       {{"--batch", "--format", "xml"},
@@ -61,13 +69,11 @@ TEST(BatchProgram, CommandLines) {
        "quelb: /nonexistent/p.svg: No such file or directory\n",
        2},
       {{"--batch", "-x\x1b"}, "", "", "quelb: unknown option '-x\\x1b' (see quelb --help)\n", 2},
-      // Without --batch first, file operands and the batch options are refused as ever.
-      {{file, "--batch"},
-       "",
-       "",
-       "quelb: unexpected argument '" + file + "' (see quelb --help)\n",
-       2},
+      // Without --batch, file operands and the batch options are refused as ever; so is
+      // --batch after "--".
+      {{file}, "", "", "quelb: unexpected argument '" + file + "' (see quelb --help)\n", 2},
       {{"--format", "csv"}, "", "", "quelb: unknown option '--format' (see quelb --help)\n", 2},
+      {{"--", "--batch"}, "", "", "quelb: unexpected argument '--batch' (see quelb --help)\n", 2},
   };
   for (const auto& c : cases) {
     quelb_test::RunOptions options;
