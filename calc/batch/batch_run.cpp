@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "calc/batch/csv/text_encoding.h"
 #include "calc/batch/profile_pool.h"
 #include "calc/batch/profile_reader.h"
 #include "calc/batch/profile_result.h"
@@ -17,6 +18,11 @@ namespace {
 
 constexpr int kSomeNotComputed = 1;
 constexpr int kFileFailed = 2;
+
+// A file as the lines on standard error and the places in reasons name it.
+std::string_view shown_name(const std::string& name) {
+  return name == "-" ? std::string_view("standard input") : std::string_view(name);
+}
 
 // Hands over the rows of every profile read so far before the input is waited for: each
 // profile's row is out as soon as the profile has ended, however slowly the input comes.
@@ -46,20 +52,33 @@ class Run {
         err_charset_(err_charset),
         pool_(ProfilePool::workers_for_this_machine()) {}
 
+  // The system's reason for a file that cannot be read or written.
   void file_failed(const std::string& name, std::string_view reason) {
-    const std::string_view file = name == "-" ? std::string_view("standard input") : name;
-    err_.write(console::program_line(std::string(file) + ": " + std::string(reason), err_charset_));
+    err_.write(console::program_line(std::string(shown_name(name)) + ": " + std::string(reason),
+                                     err_charset_));
     status_ = kFileFailed;
+  }
+
+  // "quelb: FILE: REASON" on standard error, the reason the program's own words with any text
+  // from the file in them shown already.
+  void tell(const std::string& name, std::string_view reason) {
+    err_.write(console::program_said(console::shown(shown_name(name)) + ": " + std::string(reason),
+                                     err_charset_));
   }
 
   void read_file(const std::string& name, console::ByteSource& source) {
     FlushingSource in(source, out_, [this] { write_finished(true); });
+    Utf8Text text(in, [this, &name](std::string_view reason) { tell(name, reason); });
     try {
-      ProfileReader reader(in);
+      // Reasons name the file when the run reads more than one.
+      ProfileReader reader(text,
+                           options_.files.size() > 1 ? console::shown(shown_name(name)) + " " : "");
       if (!writer_) {
         writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark());
         writer_->header();
+        shown_mark_ = options_.format == Format::kJson ? '.' : reader.decimal_mark();
       }
+      reader.set_shown_mark(shown_mark_);
       while (reader.next(profile_)) {
         pool_.submit(profile_);
         write_finished(false);
@@ -67,7 +86,8 @@ class Run {
       write_finished(true);
     } catch (const HeaderFault& fault) {
       write_finished(true);
-      file_failed(name, fault.reason);
+      tell(name, fault.reason);
+      status_ = kFileFailed;
     } catch (const console::ReadFault& fault) {
       write_finished(true);
       file_failed(name, fault.reason);
@@ -86,14 +106,18 @@ class Run {
     ResultRow row;
     row.profile = in.name;
     row.N = in.rows;
+    if (in.H_read) row.H = in.H;
+    if (in.B_read) row.B = in.B;
+    if (in.Z_read) row.Z = in.Z;
     std::string status;
     if (!in.fault.empty()) {
       row.outcome = Outcome::kNotRead;
       status = "error: " + in.fault;
+    } else if (!result.fault.empty()) {
+      row.outcome = Outcome::kUnordered;
+      status = "error: " + result.fault;
     } else {
-      row.H = in.H;
-      row.B = in.B;
-      row.Z = in.Z;
+      row.notes = result.notes;
       if (result.error != 0) {
         row.outcome = Outcome::kError;
         status = "error " + std::to_string(result.error) + ": " +
@@ -125,6 +149,7 @@ class Run {
   console::ByteSink& err_;
   console::ShownCharset err_charset_;
   std::optional<ResultWriter> writer_;
+  char shown_mark_ = '.';
   std::optional<SvgPlot> plot_;
   ProfileInput profile_;
   ProfilePool pool_;
