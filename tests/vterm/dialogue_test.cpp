@@ -205,17 +205,6 @@ TEST(VtermDialogue, OnATerminalThatNeverAnswersEscActsAtOnce) {
   EXPECT_EQ(run.wait_exit(), 0);
 }
 
-// Types `bytes` a kilobyte at a time, each once the program has taken all that came before,
-// so that a string longer than the terminal's input queue goes through whole.
-void type_in_pieces(PtyProgram& run, std::string_view bytes) {
-  constexpr std::size_t kPiece = 1024;
-  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-    while (run.input_queued() > 0)
-      run.run_for(std::chrono::milliseconds(1));
-    run.type(bytes.substr(at, kPiece));
-  }
-}
-
 // Strings the terminal sends unasked (DCS, OSC, APC, PM, SOS, of any length), each before one
 // of the worked example's answers, are no keys: each answer is taken as typed, no bell rings,
 // and one that never ends is given up a second after its last byte, the answer typed then being
@@ -224,14 +213,16 @@ TEST(VtermDialogue, StringsTheTerminalSendsUnaskedAreNoKeys) {
   PtyProgram run;
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(expect_transcript(run, transcript_after(0)));
-  const std::string megabyte = "\x1bP" + std::string(1 << 20, 'x') + "\x1b\\";
+  // Longer than a read, short enough for what the pseudo-terminal takes ahead of its reader
+  // (about 12 KB): the megabyte is the key decoder's test.
+  const std::string long_string = "\x1bP" + std::string(6000, 'x') + "\x1b\\";
   const std::string_view before[] = {"\x1bPxxxxxxxxxx\x1b\\",
                                      "\x1bP\x1b\\",
                                      "\x1b]11;rgb:0000/0000/0000\x07",
                                      "\x1b_Gi=1;OK\x1b\\",
                                      "\x1b^private\x1b\\",
                                      "\x1bXstart of string\x1b\\",
-                                     megabyte,
+                                     long_string,
                                      "\x1bPnever ended",
                                      "\x1b]0;never ended either",
                                      "\x1bP1$r0m\x1b\\"};
@@ -245,7 +236,7 @@ TEST(VtermDialogue, StringsTheTerminalSendsUnaskedAreNoKeys) {
       run.run_for(std::chrono::milliseconds(1500));  // past the wait for the string's end
       run.type(std::string(answer) + "\r");
     } else {
-      type_in_pieces(run, std::string(unasked) + std::string(answer) + "\r");
+      run.type(std::string(unasked) + std::string(answer) + "\r");
     }
     ASSERT_TRUE(expect_transcript(run, transcript_after(++count)));
   }
