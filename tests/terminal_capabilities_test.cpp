@@ -480,27 +480,31 @@ TEST_F(OwnEntries, HardcopyOrGenericIsLineModeWhateverTheStrings) {
 
 // What takes an entry's name in a directory searched first but is no entry is passed over, and
 // neither the look nor the library's reading ever waits on it: the entry comes from the
-// directory after it. The look-up runs in a child of its own, which a wait would hold.
+// directory after it. The look-ups run in a child of their own, which a wait would hold; its
+// status has a bit for each name whose entry was not the one after it.
 TEST_F(OwnEntries, WhatIsNoRegularFileIsPassedOverAndNeverWaitedOn) {
   const std::string entries = put_in_front();
-  for (const char* term : {"quelb-hostile", "quelb-pointers", "quelb-nocup", "quelb-hardcopy"}) {
-    SCOPED_TRACE(term);
-    const std::optional<TerminfoFile> file = find_terminfo_file(term, terminfo_directories());
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(file->directory, entries);
-  }
-  EXPECT_FALSE(find_terminfo_file("quelb-absent", terminfo_directories()));
-  const pid_t child = quelb_test::start_child({}, [] {
-    const TerminalCapabilities hostile = capabilities_for("quelb-hostile");
-    const TerminalCapabilities pointers = capabilities_for("quelb-pointers");
-    const bool taken = hostile.keypad_on == "\x1b[?1h\x1b=" && !pointers.addressable &&
-                       !capabilities_for("quelb-hardcopy").addressable;
-    _exit(taken ? 0 : 1);
+  static constexpr const char* kNames[] = {"quelb-hostile", "quelb-pointers", "quelb-nocup",
+                                           "quelb-hardcopy"};
+  const pid_t child = quelb_test::start_child({}, [&entries] {
+    int wrong = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::optional<TerminfoFile> file =
+          find_terminfo_file(kNames[i], terminfo_directories());
+      if (!file || file->directory != entries) wrong |= 1 << i;
+    }
+    // The entries' own strings, read by the library from there.
+    if (capabilities_for("quelb-hostile").keypad_on != "\x1b[?1h\x1b=") wrong |= 1 << 0;
+    if (capabilities_for("quelb-pointers").addressable) wrong |= 1 << 1;
+    if (capabilities_for("quelb-hardcopy").addressable) wrong |= 1 << 3;
+    if (find_terminfo_file("quelb-absent", terminfo_directories())) wrong |= 1 << 4;
+    _exit(wrong);
   });
   const quelb_test::Ended end =
       quelb_test::wait_child(child, std::chrono::steady_clock::now() + std::chrono::seconds(10));
-  EXPECT_FALSE(end.hung) << "the look-up waited on a FIFO or a terminal";
-  EXPECT_EQ(end.status, 0) << "the entries after them were not the ones taken";
+  EXPECT_FALSE(end.hung) << "a look-up waited on a FIFO or a terminal";
+  EXPECT_EQ(end.status, 0) << "bits: " << kNames[0] << ", " << kNames[1] << ", " << kNames[2]
+                           << ", " << kNames[3] << ", an absent name found";
 }
 
 // The entry's cursor addressing as the file holds it is the string the library gives.
