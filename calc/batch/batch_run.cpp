@@ -56,8 +56,8 @@ class Run {
     try {
       ProfileReader reader(in);
       if (!writer_) {
-        writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark());
-        writer_->header();
+        writer_.emplace(options_.format, reader.separator(), reader.decimal_mark());
+        out_.write(writer_->header());
       }
       while (reader.next(profile_)) {
         pool_.submit(profile_);
@@ -109,7 +109,7 @@ class Run {
     }
     if (row.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
     row.status = status;
-    writer_->row(row);
+    out_.write(writer_->row(row));
   }
 
   int status() const { return status_; }
