@@ -31,8 +31,16 @@ bool column_named(std::string_view field, std::string_view name) {
   return same_name(field, name);
 }
 
-CsvReader::CsvReader(console::ByteSource& in, char separator) : in_(in), separator_(separator) {
+CsvReader::CsvReader(console::ByteSource& in, char separator) : in_(in) {
+  set_separator(separator);
   buf_.resize(kChunk);
+}
+
+void CsvReader::set_separator(char separator) {
+  ends_run_[static_cast<unsigned char>(separator_)] = false;
+  separator_ = separator;
+  ends_run_['\r'] = ends_run_['\n'] = true;
+  ends_run_[static_cast<unsigned char>(separator_)] = true;
 }
 
 bool CsvReader::fill(std::size_t wanted) {
@@ -93,7 +101,7 @@ char CsvReader::find_separator(const std::vector<std::string>& wanted) {
   std::size_t best_found = 0;
   CsvField field;
   for (const char candidate : {',', ';', '\t'}) {
-    separator_ = candidate;
+    set_separator(candidate);
     pos_ = keep_from_;
     line_ = line;
     in_record_ = false;
@@ -114,7 +122,7 @@ char CsvReader::find_separator(const std::vector<std::string>& wanted) {
   keep_from_ = kNoMark;
   line_ = line;
   in_record_ = false;
-  separator_ = best;
+  set_separator(best);
   return best;
 }
 
@@ -148,6 +156,22 @@ bool CsvReader::next_field(CsvField* field) {
     field->quoted = false;
     field->fault = CsvField::Fault::kNone;
   }
+  if (pos_ < end_ && buf_[pos_] != '"') {
+    // Most fields: unquoted, and ended by a separator or a LF within what is read already.
+    const std::size_t run = run_end(pos_);
+    if (run < end_ && buf_[run] != '\r' && (field == nullptr || run - pos_ <= kLongestField)) {
+      if (run > pos_) {
+        record_empty_ = false;
+        if (field != nullptr) field->text.assign(buf_.data() + pos_, run - pos_);
+      }
+      pos_ = run + 1;
+      if (buf_[run] == '\n') {
+        ++line_;
+        in_record_ = false;
+      }
+      return true;
+    }
+  }
   if (peek() == '"') {
     ++pos_;
     record_empty_ = false;
@@ -171,9 +195,7 @@ bool CsvReader::next_field(CsvField* field) {
   }
   for (;;) {
     // A run of ordinary characters at once.
-    std::size_t run = pos_;
-    while (run < end_ && buf_[run] != separator_ && buf_[run] != '\n' && buf_[run] != '\r')
-      ++run;
+    const std::size_t run = run_end(pos_);
     if (run > pos_) {
       record_empty_ = false;
       if (field != nullptr) {
