@@ -19,14 +19,17 @@ constexpr int kSomeNotComputed = 1;
 constexpr int kFileFailed = 2;
 
 // Hands over the rows of every profile read so far before the input is waited for: each
-// profile's row is out as soon as the profile has ended, however slowly the input comes.
+// profile's row is out as soon as the profile has ended, however slowly the input comes. Input
+// that is there already (a file, a pipe that holds more) is read on at once.
 class FlushingSource : public console::ByteSource {
  public:
   FlushingSource(console::ByteSource& in, console::ByteSink& out, std::function<void()> finish)
       : in_(in), out_(out), finish_(std::move(finish)) {}
   std::size_t read(char* buf, std::size_t size) override {
-    finish_();
-    out_.flush();
+    if (in_.would_wait()) {
+      finish_();
+      out_.flush();
+    }
     return in_.read(buf, size);
   }
 
