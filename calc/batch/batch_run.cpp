@@ -1,15 +1,15 @@
 #include "calc/batch/batch_run.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
 
 #include "calc/batch/profile_pool.h"
 #include "calc/batch/profile_reader.h"
-#include "calc/batch/profile_result.h"
+#include "calc/batch/profile_work.h"
 #include "calc/batch/shown_text.h"
 #include "calc/batch/svg_plot.h"
-#include "console/errors.h"
 
 namespace calc::batch {
 
@@ -42,7 +42,7 @@ class FlushingSource : public console::ByteSource {
 class Run {
  public:
   Run(const BatchOptions& options, console::ByteSink& out, console::ByteSink& err)
-      : options_(options), out_(out), err_(err), pool_(ProfilePool::workers_for_this_machine()) {}
+      : options_(options), out_(out), err_(err) {}
 
   void file_failed(const std::string& name, std::string_view reason) {
     std::string line = "quelb: ";
@@ -61,9 +61,15 @@ class Run {
       if (!writer_) {
         writer_.emplace(options_.format, reader.separator(), reader.decimal_mark());
         out_.write(writer_->header());
+        if (const unsigned jobs = std::min(options_.jobs, kMostJobs); jobs > 1)
+          pool_.emplace(jobs, *writer_);
       }
       while (reader.next(profile_)) {
-        pool_.submit(profile_);
+        if (!pool_) {
+          write(work_on_profile(profile_, *writer_));
+          continue;
+        }
+        pool_->submit(profile_);
         write_finished(false);
       }
       write_finished(true);
@@ -76,43 +82,18 @@ class Run {
     }
   }
 
-  // Writes the rows of the profiles computed, oldest first: all of them when `all`, else those
-  // already done (and the oldest, waited for, while too many are in flight).
+  // Writes the rows of the profiles worked on, oldest first: all of them when `all`, else
+  // those already done (and the oldest, waited for, while too many are in flight).
   void write_finished(bool all) {
-    while (std::optional<ProfilePool::Done> done =
-               pool_.take(all || pool_.in_flight() >= ProfilePool::kWindow))
-      write(done->in, done->result);
+    if (!pool_) return;
+    while (const ProfileRow* done = pool_->take(all || pool_->full()))
+      write(*done);
   }
 
-  void write(const ProfileInput& in, const ProfileResult& result) {
-    ResultRow row;
-    row.profile = in.name;
-    row.N = in.rows;
-    std::string status;
-    if (!in.fault.empty()) {
-      row.outcome = Outcome::kNotRead;
-      status = "error: " + in.fault;
-    } else {
-      row.H = in.H;
-      row.B = in.B;
-      row.Z = in.Z;
-      if (result.error != 0) {
-        row.outcome = Outcome::kError;
-        status = "error " + std::to_string(result.error) + ": " +
-                 std::string(console::message_catalogue(result.error));
-      } else {
-        row.outcome = Outcome::kComputed;
-        status = "ok";
-        row.VM = result.VM;
-        row.ALFA = result.ALFA;
-        row.BETA = result.BETA;
-        row.covered = result.covered;
-        if (plot_) plot_->add(in, result);
-      }
-    }
-    if (row.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
-    row.status = status;
-    out_.write(writer_->row(row));
+  void write(const ProfileRow& done) {
+    if (done.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
+    if (plot_ && done.outcome == Outcome::kComputed) plot_->add(done.in, done.result);
+    out_.write(done.line);
   }
 
   int status() const { return status_; }
@@ -126,8 +107,8 @@ class Run {
   console::ByteSink& err_;
   std::optional<ResultWriter> writer_;
   std::optional<SvgPlot> plot_;
-  ProfileInput profile_;
-  ProfilePool pool_;
+  ProfileText profile_;
+  std::optional<ProfilePool> pool_;  // none on one thread
   int status_ = 0;
 };
 

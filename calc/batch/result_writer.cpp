@@ -64,6 +64,7 @@ void ResultWriter::number(std::string& line, const std::optional<float>& value) 
 
 std::string ResultWriter::row(const ResultRow& row) const {
   std::string line;
+  line.reserve(128);
   const std::optional<float> numbers[] = {row.H,    row.B,    row.Z,      row.VM,
                                           row.ALFA, row.BETA, row.covered};
   if (format_ == Format::kJson) {
