@@ -2,13 +2,18 @@
 // that working on it alone gives, faults and profiles left uncomputed included, and no more in
 // flight than the window lets be.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "calc/batch/profile_pool.h"
+#include "tests/support/child_process.h"
 
 namespace calc::batch {
 namespace {
@@ -83,6 +88,37 @@ TEST(ProfilePool, RowsComeBackInOrderAsMadeAlone) {
     EXPECT_EQ(next, profiles.size());
     EXPECT_EQ(pool.in_flight(), 0u);
   }
+}
+
+// Threads the system will not start leave the work to those it did, and to the caller's: a
+// user at the limit of its processes gets every row all the same.
+TEST(ProfilePool, ThreadsThatCannotStartAreDoneWithout) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to become a user with a process limit";
+  const std::vector<ProfileText> profiles = random_profiles(300);
+  const ResultWriter writer(Format::kCsv, ',', '.');
+  std::vector<std::string> alone;
+  for (const ProfileText& t : profiles)
+    alone.push_back(work_on_profile(t, writer).line);
+  const pid_t child = quelb_test::start_child({}, [&] {
+    const rlimit one{1, 1};
+    if (setrlimit(RLIMIT_NPROC, &one) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    ProfilePool pool(8, writer);
+    std::size_t next = 0;
+    for (const ProfileText& t : profiles) {
+      ProfileText text = t;
+      pool.submit(text);
+      while (const ProfileRow* done = pool.take(pool.full()))
+        if (done->line != alone[next++]) _exit(1);
+    }
+    while (const ProfileRow* done = pool.take(true))
+      if (done->line != alone[next++]) _exit(1);
+    _exit(next == profiles.size() ? 0 : 2);
+  });
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(
+      quelb_test::wait_child(child, std::chrono::steady_clock::now() + std::chrono::seconds(60))
+          .status,
+      0);
 }
 
 }  // namespace

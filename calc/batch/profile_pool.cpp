@@ -1,6 +1,7 @@
 #include "calc/batch/profile_pool.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace calc::batch {
@@ -9,8 +10,12 @@ ProfilePool::ProfilePool(unsigned threads, const ResultWriter& writer)
     : writer_(writer),
       window_(kBatch * std::clamp<std::size_t>(kBatchesPerThread * threads, 2 * kBatchesPerThread,
                                                kMostBatches)) {
-  for (unsigned k = 1; k < threads; ++k)
-    workers_.emplace_back([this] { work(); });
+  // A thread the system will not start is one fewer: the caller's thread works in any case.
+  try {
+    for (unsigned k = 1; k < threads; ++k)
+      workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 ProfilePool::~ProfilePool() {
