@@ -170,7 +170,9 @@ TEST(CsvReader, SeparatorLine) {
     EXPECT_EQ(line.fault, c.fault);
     EXPECT_EQ(line.given, c.separator != 0 || !c.fault.empty());
     if (!c.fault.empty()) continue;
-    if (c.separator != 0) EXPECT_EQ(line.separator, c.separator);
+    if (c.separator != 0) {
+      EXPECT_EQ(line.separator, c.separator);
+    }
     ASSERT_TRUE(reader.start_record());
     CsvField f;
     ASSERT_TRUE(reader.next_field(&f));
