@@ -2,13 +2,16 @@
 
 #include <string_view>
 
+#include "calc/zones/zone_options.h"
+
 namespace calc {
 
 namespace {
 
 constexpr std::string_view kHelp =
     "Usage: quelb [OPTION]\n"
-    "  or:  quelb --batch [--format csv|json] [--plot FILE.svg] [FILE...]\n"
+    "  or:  quelb --batch [--extrapolate[=TOP/BOTTOM] [--exponent M|fit]]\n"
+    "             [--format csv|json] [--plot FILE.svg] [FILE...]\n"
     "Mean velocity and the Coriolis (ALFA) and Boussinesq (BETA) coefficients of a\n"
     "measured velocity profile in a trapezoidal channel, by trapezoidal integration\n"
     "over the height.\n"
@@ -38,6 +41,16 @@ constexpr std::string_view kHelp =
     "  --format csv|json  rows as CSV in the input's own form (the default), or as\n"
     "                 JSON Lines, one object a profile\n"
     "  --plot FILE.svg  also draw the first 12 profiles, V/VM against Y/H\n"
+    "  --extrapolate[=TOP/BOTTOM]  also compute each profile over the whole depth,\n"
+    "                 the unmeasured top and bottom extended by a law: TOP power,\n"
+    "                 constant or 3-point, BOTTOM power or no-slip (power/power);\n"
+    "                 ten columns before notes: top,bottom,exponent,VM_full,\n"
+    "                 ALFA_full,BETA_full,Q_full,u_VM,u_ALFA,u_BETA, the u_ the\n"
+    "                 spread of six combinations of the laws; with --plot, the\n"
+    "                 profiles over the whole depth, V/VM_full against Y/H. The\n"
+    "                 other columns keep the program's own rule\n"
+    "  --exponent M|fit  with --extrapolate, the power laws' exponent, 0 < M <= 1\n"
+    "                 (1/6), or fitted to each profile\n"
     "\n"
     "Keys while an answer is typed: Left, Right, Home, End, Ctrl+Left, Ctrl+Right,\n"
     "Backspace, Delete, Insert (insert mode), Tab, Esc (erase the line), Ctrl+End\n"
@@ -113,7 +126,7 @@ bool batch_asked(std::span<const char* const> args) {
     const std::string_view arg = args[i];
     if (arg == "--") return false;
     if (arg == "--batch") return true;
-    if (arg == "--format" || arg == "--plot") ++i;
+    if (arg == "--format" || arg == "--plot" || arg == "--exponent") ++i;
   }
   return false;
 }
@@ -125,6 +138,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
   line.action = Action::kBatch;
   batch::BatchOptions& options = line.batch_options;
   bool options_end = false;
+  bool exponent_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     const bool option = !options_end && arg.size() > 1 && arg[0] == '-';
@@ -147,13 +161,27 @@ CommandLine parse_batch(std::span<const char* const> args) {
       value = arg.substr(eq + 1);
       has_value = true;
     }
-    if (name != "--format" && name != "--plot")
+    // Bare --extrapolate is power/power: its value only ever follows "=".
+    if (name == "--extrapolate") {
+      options.extrapolate = true;
+      const zones::MethodsChoice choice =
+          has_value ? zones::parse_methods(value) : zones::MethodsChoice{};
+      if (!choice.refusal.empty()) return refused(choice.refusal);
+      options.methods = choice.methods;
+      continue;
+    }
+    if (name != "--format" && name != "--plot" && name != "--exponent")
       return refused("unknown option '" + std::string(arg) + "'");
     if (!has_value) {
       if (i + 1 == args.size()) return refused("option '" + std::string(name) + "' needs a value");
       value = args[++i];
     }
-    if (name == "--plot") {
+    if (name == "--exponent") {
+      const zones::ExponentChoice choice = zones::parse_exponent(value);
+      if (!choice.refusal.empty()) return refused(choice.refusal);
+      options.exponent = choice.exponent;
+      exponent_given = true;
+    } else if (name == "--plot") {
       if (value.empty()) return refused("option '--plot' needs a file name");
       if (!ends_in_svg(value))
         return refused("the plot's file '" + std::string(value) + "' does not end in .svg");
@@ -166,6 +194,9 @@ CommandLine parse_batch(std::span<const char* const> args) {
       return refused("unknown format '" + std::string(value) + "', csv or json");
     }
   }
+  // The exponent is that of the zones' power laws: without them it would be ignored.
+  if (exponent_given && !options.extrapolate)
+    return refused("option '--exponent' is taken with --extrapolate");
   return line;
 }
 

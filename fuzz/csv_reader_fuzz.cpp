@@ -1,5 +1,6 @@
 // The batch form on any input file: it reads every profile without a fault of its own, and no
-// byte of what it writes is a control character other than the line end.
+// byte of what it writes is a control character other than the line end. The JSON run extends
+// the profiles over their whole depth as well, the exponent fitted.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto format : {calc::batch::Format::kCsv, calc::batch::Format::kJson}) {
     calc::batch::BatchOptions options;
     options.format = format;
+    options.extrapolate = format == calc::batch::Format::kJson;
+    options.methods = {calc::zones::Top::kThreePoint, calc::zones::Bottom::kNoSlip};
+    options.exponent.fit = true;
     const int status =
         calc::batch::run_batch(options, files, out, err, console::ShownCharset::kUtf8);
     FUZZ_CHECK(status == 0 || status == 1 || status == 2);

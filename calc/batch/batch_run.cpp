@@ -24,6 +24,35 @@ std::string_view shown_name(const std::string& name) {
   return name == "-" ? std::string_view("standard input") : std::string_view(name);
 }
 
+std::optional<FullDepthChoice> full_depth_choice(const BatchOptions& options) {
+  if (!options.extrapolate) return std::nullopt;
+  return FullDepthChoice{options.methods, options.exponent};
+}
+
+// A profile's columns over the whole depth, when it was extended.
+std::optional<FullDepthColumns> full_depth_columns(const ProfileInput& in,
+                                                   const ProfileResult& result,
+                                                   zones::Top chosen_top) {
+  if (!result.full || result.full->failure) return std::nullopt;
+  const zones::Extrapolation& x = *result.full;
+  FullDepthColumns c;
+  // The top law taken: the constant one where 3-point had too few points, unless there is no
+  // top zone at all.
+  c.top = zones::top_name(x.laws.highest < in.H ? x.laws.top : chosen_top);
+  c.bottom = zones::bottom_name(x.laws.bottom);
+  c.exponent = x.exponent;
+  c.VM = x.full.VM;
+  c.ALFA = x.full.ALFA;
+  c.BETA = x.full.BETA;
+  c.Q = x.full.Q;
+  if (x.spread) {
+    c.u_VM = x.spread->u_VM;
+    c.u_ALFA = x.spread->u_ALFA;
+    c.u_BETA = x.spread->u_BETA;
+  }
+  return c;
+}
+
 // Hands over the rows of every profile read so far before the input is waited for: each
 // profile's row is out as soon as the profile has ended, however slowly the input comes.
 class FlushingSource : public console::ByteSource {
@@ -50,7 +79,7 @@ class Run {
         out_(out),
         err_(err),
         err_charset_(err_charset),
-        pool_(ProfilePool::workers_for_this_machine()) {}
+        pool_(ProfilePool::workers_for_this_machine(), full_depth_choice(options)) {}
 
   // The system's reason for a file that cannot be read or written.
   void file_failed(const std::string& name, std::string_view reason) {
@@ -74,7 +103,8 @@ class Run {
       ProfileReader reader(text,
                            options_.files.size() > 1 ? console::shown(shown_name(name)) + " " : "");
       if (!writer_) {
-        writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark());
+        writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark(),
+                        options_.extrapolate);
         writer_->header();
         shown_mark_ = options_.format == Format::kJson ? '.' : reader.decimal_mark();
       }
@@ -110,6 +140,7 @@ class Run {
     if (in.B_read) row.B = in.B;
     if (in.Z_read) row.Z = in.Z;
     std::string status;
+    std::optional<FullDepthColumns> full;
     if (!in.fault.empty()) {
       row.outcome = Outcome::kNotRead;
       status = "error: " + in.fault;
@@ -129,18 +160,20 @@ class Run {
         row.ALFA = result.ALFA;
         row.BETA = result.BETA;
         row.covered = result.covered;
+        full = full_depth_columns(in, result, options_.methods.top);
         if (plot_) plot_->add(in, result);
       }
     }
     if (row.outcome != Outcome::kComputed && plot_) plot_->add_failed(in.name);
     if (row.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
     row.status = status;
+    row.full = full ? &*full : nullptr;
     writer_->row(row);
   }
 
   int status() const { return status_; }
   // From now on the computed profiles are drawn as well.
-  void start_plot() { plot_.emplace(); }
+  void start_plot() { plot_.emplace(full_depth_choice(options_)); }
   const SvgPlot* plot() const { return plot_ ? &*plot_ : nullptr; }
 
  private:

@@ -1,5 +1,6 @@
 #pragma once
-// The batch form: quelb --batch [--format csv|json] [--plot FILE.svg] [FILE...]. Reads the
+// The batch form: quelb --batch [--extrapolate[=TOP/BOTTOM] [--exponent M|fit]]
+// [--format csv|json] [--plot FILE.svg] [FILE...]. Reads the
 // profiles of each file in turn (standard input for "-" or when no file is named), computes each
 // as the dialogue would (on worker threads, calc/batch/profile_pool.h) and writes the rows in input
 // order, each at the latest when more input is waited for, keeping a bounded number in flight.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "calc/batch/result_writer.h"
+#include "calc/zones/zone_options.h"
 #include "console/byte_sink.h"
 #include "console/byte_source.h"
 #include "console/shown_text.h"
@@ -20,6 +22,11 @@ struct BatchOptions {
   Format format = Format::kCsv;
   std::string plot;                // the picture's file, or empty for none
   std::vector<std::string> files;  // none: standard input
+  // --extrapolate[=TOP/BOTTOM] and --exponent M|fit: the laws of the unmeasured zones. With
+  // `extrapolate` each profile is also computed over its whole depth (calc/batch/full_depth.h).
+  bool extrapolate = false;
+  zones::Methods methods;
+  zones::Exponent exponent;
 };
 
 // A file the plot is written to, created before the first profile is read.

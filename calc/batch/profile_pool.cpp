@@ -4,7 +4,8 @@
 
 namespace calc::batch {
 
-ProfilePool::ProfilePool(unsigned workers) {
+ProfilePool::ProfilePool(unsigned workers, std::optional<FullDepthChoice> full_depth)
+    : full_depth_(full_depth) {
   for (unsigned k = 0; k < workers; ++k)
     workers_.emplace_back([this] { work(); });
 }
@@ -24,9 +25,10 @@ unsigned ProfilePool::workers_for_this_machine() {
   return processors > 1 ? std::min(processors - 1, 3u) : 0;
 }
 
-void ProfilePool::compute(Batch& batch) {
+void ProfilePool::compute(Batch& batch) const {
+  const FullDepthChoice* full_depth = full_depth_ ? &*full_depth_ : nullptr;
   for (Done& d : batch.items) {
-    if (d.in.fault.empty()) d.result = compute_profile(d.in);
+    if (d.in.fault.empty()) d.result = compute_profile(d.in, full_depth);
   }
 }
 

@@ -25,8 +25,9 @@ class ProfilePool {
   static constexpr std::size_t kWindow = 256;
   static constexpr std::size_t kBatch = 32;
 
-  // With 0 workers every profile is computed when it is queued, in the caller's thread.
-  explicit ProfilePool(unsigned workers);
+  // With 0 workers every profile is computed when it is queued, in the caller's thread. With
+  // `full_depth` each is extended over its whole depth as well (compute_profile).
+  explicit ProfilePool(unsigned workers, std::optional<FullDepthChoice> full_depth = std::nullopt);
   ~ProfilePool();
   ProfilePool(const ProfilePool&) = delete;
   ProfilePool& operator=(const ProfilePool&) = delete;
@@ -57,10 +58,11 @@ class ProfilePool {
     bool dispatched = false;
     bool finished = false;  // under mutex_ once dispatched to the workers
   };
-  static void compute(Batch& batch);
+  void compute(Batch& batch) const;
   void dispatch(Batch& batch);
   void work();
 
+  const std::optional<FullDepthChoice> full_depth_;
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable batch_finished_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/numbers/shortest_decimal.h"
+#include "console/numbers/shortest_double.h"
 #include "console/shown_text.h"
 
 namespace calc::batch {
@@ -12,6 +13,10 @@ namespace {
 
 constexpr std::string_view kNames[] = {"profile", "N",    "H",       "B",      "Z",    "VM",
                                        "ALFA",    "BETA", "covered", "status", "notes"};
+constexpr std::size_t kNotes = std::size(kNames) - 1;
+constexpr std::string_view kFullDepthNames[] = {"top",       "bottom",    "exponent", "VM_full",
+                                                "ALFA_full", "BETA_full", "Q_full",   "u_VM",
+                                                "u_ALFA",    "u_BETA"};
 
 void append_json_string(std::string& to, std::string_view shown_text) {
   to += '"';
@@ -24,16 +29,28 @@ void append_json_string(std::string& to, std::string_view shown_text) {
 
 }  // namespace
 
-ResultWriter::ResultWriter(console::ByteSink& out, Format format, char separator, char decimal_mark)
-    : out_(out), format_(format), separator_(separator), decimal_mark_(decimal_mark) {}
+ResultWriter::ResultWriter(console::ByteSink& out, Format format, char separator, char decimal_mark,
+                           bool full_depth)
+    : out_(out),
+      format_(format),
+      separator_(separator),
+      decimal_mark_(decimal_mark),
+      full_depth_(full_depth) {}
 
 void ResultWriter::header() {
   if (format_ == Format::kJson) return;
   line_.clear();
-  for (const std::string_view name : kNames) {
+  const auto add = [this](std::string_view name) {
     if (!line_.empty()) line_ += separator_;
     line_ += name;
+  };
+  for (std::size_t k = 0; k < kNotes; ++k)
+    add(kNames[k]);
+  if (full_depth_) {
+    for (const std::string_view name : kFullDepthNames)
+      add(name);
   }
+  add(kNames[kNotes]);
   line_ += '\n';
   out_.write(line_);
 }
@@ -75,6 +92,50 @@ void ResultWriter::number(const std::optional<float>& value) {
   }
 }
 
+void ResultWriter::number(const std::optional<double>& value) {
+  if (value && std::isfinite(*value)) {
+    line_ += console::shortest_double(*value, format_ == Format::kJson ? '.' : decimal_mark_);
+  } else if (format_ == Format::kJson) {
+    line_ += "null";
+  }
+}
+
+void ResultWriter::full_depth(const FullDepthColumns* full) {
+  const bool json = format_ == Format::kJson;
+  const std::string_view* name = kFullDepthNames;
+  const auto next = [&] {
+    if (json) {
+      line_ += ",\"";
+      line_ += *name++;
+      line_ += "\":";
+    } else {
+      line_ += separator_;
+    }
+  };
+  if (!full) {
+    for (std::size_t k = 0; k < std::size(kFullDepthNames); ++k) {
+      next();
+      if (json) line_ += "null";
+    }
+    return;
+  }
+  for (const std::string_view text : {full->top, full->bottom}) {
+    next();
+    if (json) {
+      append_json_string(line_, text);
+    } else {
+      field(text, false);
+    }
+  }
+  const std::optional<double> numbers[] = {full->exponent, full->VM,   full->ALFA,   full->BETA,
+                                           full->Q,        full->u_VM, full->u_ALFA, full->u_BETA};
+  static_assert(2 + std::size(numbers) == std::size(kFullDepthNames));
+  for (const std::optional<double>& value : numbers) {
+    next();
+    number(value);
+  }
+}
+
 void ResultWriter::row(const ResultRow& row) {
   line_.clear();
   const std::optional<float> numbers[] = {row.H,    row.B,    row.Z,      row.VM,
@@ -91,6 +152,7 @@ void ResultWriter::row(const ResultRow& row) {
     }
     line_ += ",\"status\":";
     append_json_string(line_, row.status);
+    if (full_depth_) full_depth(row.full);
     line_ += ",\"notes\":";
     notes(row.notes);
     line_ += "}\n";
@@ -104,6 +166,7 @@ void ResultWriter::row(const ResultRow& row) {
     }
     line_ += separator_;
     field(row.status, false);
+    if (full_depth_) full_depth(row.full);
     line_ += separator_;
     notes(row.notes);
     line_ += '\n';
