@@ -208,11 +208,10 @@ TEST(ExtrapolateProgram, PlotOverTheWholeDepth) {
   const quelb_test::Outcome r = run({"--batch", "--extrapolate", "--plot", svg}, input);
   EXPECT_EQ(r.status, 0);
   const std::string picture = read_file(svg);
-  for (const char* part :
-       {"Velocity profiles over the whole depth, V/VM_full against Y/H",
-        "top power, bottom power, exponent 1/6",
-        "sixth  VM_full 0.856  ALFA_full 1.062  BETA_full 1.022", "stroke-dasharray",
-        "1/6 power law in a rectangle", "high"})
+  for (const char* part : {"Velocity profiles over the whole depth, V/VM_full against Y/H",
+                           "top power, bottom power, exponent 1/6",
+                           "sixth  VM_full 0.856  ALFA_full 1.062  BETA_full 1.022",
+                           "stroke-dasharray", "1/6 power law in a rectangle", "high"})
     EXPECT_NE(picture.find(part), std::string::npos) << part;
 }
 
@@ -275,8 +274,8 @@ TEST(ExtrapolateProgram, RandomProfilesAgainstTheModel) {
     profiles.push_back(random_profile(rng));
     const RandomProfile& p = profiles.back();
     for (const zones_model::Point& q : p.points)
-      input += "r" + std::to_string(k) + "," + text(p.H) + "," + text(p.B) + "," + text(p.Z) +
-               "," + text(static_cast<float>(q.Y)) + "," + text(static_cast<float>(q.V)) + "\n";
+      input += "r" + std::to_string(k) + "," + text(p.H) + "," + text(p.B) + "," + text(p.Z) + "," +
+               text(static_cast<float>(q.Y)) + "," + text(static_cast<float>(q.V)) + "\n";
   }
   const struct {
     const char* methods;

@@ -115,9 +115,8 @@ std::string shortest_double(double value, char decimal_mark) {
   const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
   const uint64_t fraction = bits & (kHiddenBit - 1);
   if (biased == 0 && fraction == 0) return negative ? "-0" : "0";
-  const SignificantDigits d = biased == 0
-                                  ? shortest(fraction, kLeastExponent)
-                                  : shortest(fraction | kHiddenBit, biased - 1075);
+  const SignificantDigits d = biased == 0 ? shortest(fraction, kLeastExponent)
+                                          : shortest(fraction | kHiddenBit, biased - 1075);
   return decimal_layout(negative, d, decimal_mark);
 }
 
