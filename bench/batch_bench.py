@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The batch form on 10^6 rows beside pandas: python3 bench/batch_bench.py BUILD_DIR.
 
-One CSV of 10^6 points (10^5 profiles of 10 points) is read by `quelb --batch` and by a pandas
-implementation of the same formulas (float64, vectorised, writing the same columns). Each runs
-twice; the best wall time of each and each one's peak RSS are printed. run_bench.py calls
-measure() and holds it to its targets: the batch form at least as fast end to end, and at most
-8 MB at its peak.
+One CSV of 10^6 points (10^5 profiles of 10 points) is read by `quelb --batch`, by
+`quelb --batch --extrapolate` (every profile over its whole depth as well, with the spread of the
+six combinations and so a fit of the exponent each) and by a pandas implementation of the
+program's formulas (float64, vectorised, writing the same columns). Each runs twice; the best
+wall time of each and each one's peak RSS are printed. run_bench.py calls measure() and holds it
+to its targets: the batch form at least as fast end to end as pandas, at most 8 MB at its peak,
+and with --extrapolate at most twice its own time without.
 """
 
 import os
@@ -72,15 +74,17 @@ def measure(build):
         path = os.path.join(tmp, "profiles.csv")
         make_file(path)
         quelb = [os.path.join(build, "quelb"), "--batch", path]
+        extrapolated = quelb + ["--extrapolate"]
         # Debian's python3-pandas belongs to the system's interpreter.
         pandas = ["/usr/bin/python3", "-c", PANDAS, path]
-        runs = {"quelb": [], "pandas": []}
+        runs = {"quelb": [], "quelb --extrapolate": [], "pandas": []}
         for _ in range(2):
             runs["quelb"].append(timed(quelb))
+            runs["quelb --extrapolate"].append(timed(extrapolated))
             runs["pandas"].append(timed(pandas))
     return {name: (min(r[0] for r in rs), max(r[1] for r in rs)) for name, rs in runs.items()}
 
 
 if __name__ == "__main__":
     for name, (s, rss) in measure(sys.argv[1] if len(sys.argv) > 1 else "build").items():
-        print(f"{name:8}{s:8.3f} s{rss / 1024:8.2f} MB")
+        print(f"{name:22}{s:8.3f} s{rss / 1024:8.2f} MB")

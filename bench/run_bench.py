@@ -268,6 +268,11 @@ def main():
            "reading the CSV, computing every profile and writing its row, end to end")
     target("batch peak RSS <= 8 MB", batch["quelb"][1] <= 8192,
            "a bounded number of profiles held, however large the file")
+    ratio = batch["quelb --extrapolate"][0] / batch["quelb"][0]
+    print(f"   --extrapolate beside the run without it: {ratio:.2f} x its wall time")
+    target("batch --extrapolate wall time <= 2 x without", ratio <= 2,
+           "each profile also over its whole depth: its exponent fitted, seven combinations of "
+           "the zones' laws integrated and ten more columns written")
 
     if missed:
         print(f"\nmake bench: {len(missed)} target(s) missed: {'; '.join(missed)}")
