@@ -130,7 +130,7 @@ TEST(ExtrapolateProgram, BadOptions) {
 }
 
 // The profiles the extension cannot take have empty columns and say why; the zones of a
-// profile measured from the bed to the surface are empty, with no spread; no number is ever
+// profile measured from the bed to the surface are empty, their spread 0; no number is ever
 // NaN or infinite.
 TEST(ExtrapolateProgram, ProfilesNotExtended) {
   const std::string input =
@@ -142,7 +142,8 @@ TEST(ExtrapolateProgram, ProfilesNotExtended) {
       "still,1,1,0,0.2,0\nstill,1,1,0,0.6,0\n"
       "edges,1,2,0,1,1.1\nedges,1,2,0,0.7,1.05\nedges,1,2,0,0.3,0.9\nedges,1,2,0,0,0\n"
       "back,1,1,0,0.1,-0.2\nback,1,1,0,0.5,0.9\nback,1,1,0,0.9,1.1\n"
-      "turn,1,1,0,0.2,1\nturn,1,1,0,0.6,1\nturn,1,1,0,0.4,1\n";
+      "turn,1,1,0,0.2,1\nturn,1,1,0,0.6,1\nturn,1,1,0,0.4,1\n"
+      "level,1,1,0,0.5,1\nlevel,1,1,0,0.5,1.2\n";
   const std::string none = ",,,,,,,,,,";
   const quelb_test::Outcome r = run({"--batch", "--extrapolate"}, input);
   EXPECT_EQ(
@@ -170,7 +171,8 @@ TEST(ExtrapolateProgram, ProfilesNotExtended) {
           "\"reverse flow at 1 point; points cover 0.79999995 of the depth: ALFA and BETA are "
           "too high (the zones outside them count as still water); the fitted exponent is the "
           "most sought, 1; fewer than four points: the constant top taken instead of 3-point\"\n" +
-          "turn,3,1,1,0,,,,,error: line 22: Y is not increasing (0.4 after 0.6)" + none + ",\n");
+          "turn,3,1,1,0,,,,,error: line 22: Y is not increasing (0.4 after 0.6)" + none + ",\n" +
+          "level,2,1,1,0,,,,,error 6: Overflow" + none + ",all points at one height (Y 0.5)\n");
   EXPECT_EQ(r.status, 1);
   const quelb_test::Outcome json = run({"--batch", "--extrapolate", "--format=json"}, input);
   EXPECT_NE(json.out.find("{\"profile\":\"above\",\"N\":2,\"H\":1,\"B\":1,\"Z\":0,"
