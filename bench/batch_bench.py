@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """The batch form on 10^6 rows beside pandas: python3 bench/batch_bench.py BUILD_DIR.
 
-One CSV of 10^6 points (10^5 profiles of 10 points) is read by `quelb --batch`, by
-`quelb --batch --extrapolate` (every profile over its whole depth as well, with the spread of the
-six combinations and so a fit of the exponent each) and by a pandas implementation of the
-program's formulas (float64, vectorised, writing the same columns). Each runs twice; the best
-wall time of each and each one's peak RSS are printed. run_bench.py calls measure() and holds it
-to its targets: the batch form at least as fast end to end as pandas, at most 8 MB at its peak,
-and with --extrapolate at most twice its own time without.
+One CSV of 10^6 points (10^5 profiles of 10 points) is read by `quelb --batch` on 1, 2, 4 and 8
+processors (taskset on the least busy of those the bench may use, so that the default, one
+thread a processor, is what runs), on each also with --extrapolate (every profile over its whole
+depth as well, with the spread of six combinations of the zones' laws and so a fit of the
+exponent each), and by a pandas implementation of the program's formulas (float64, vectorised,
+writing the same columns, on every processor). Three rounds, each running all of them once; the
+best wall time of each and each one's peak RSS are printed. run_bench.py calls measure() and
+holds it to its targets.
+
+It needs Debian's python3-pandas for the system's python3 (/usr/bin/python3), time (/usr/bin/time)
+and taskset (util-linux).
 """
 
 import os
@@ -19,6 +23,8 @@ import time
 
 ROWS = 1_000_000
 POINTS = 10
+PROCESSORS = (1, 2, 4, 8)
+ROUNDS = 3
 
 PANDAS = r'''
 import sys
@@ -69,22 +75,70 @@ def timed(argv):
         return seconds, int(rss.read().split()[-1])
 
 
+def least_busy(count):
+    """The `count` processors this process may use that were the least busy over a short look,
+    or None when it may use fewer. The machine may be shared: a run on busy processors measures
+    the others' work."""
+    allowed = sorted(os.sched_getaffinity(0))
+    if len(allowed) < count:
+        return None
+
+    def busy():
+        ticks = {}
+        with open("/proc/stat") as f:
+            for line in f:
+                name, *values = line.split()
+                if name.startswith("cpu") and name != "cpu":
+                    v = [int(x) for x in values]
+                    ticks[int(name[3:])] = (sum(v) - v[3] - v[4], sum(v))
+        return ticks
+
+    before = busy()
+    time.sleep(0.3)
+    after = busy()
+    share = {c: (after[c][0] - before[c][0]) / max(1, after[c][1] - before[c][1]) for c in allowed}
+    return sorted(sorted(allowed, key=lambda c: share[c])[:count])
+
+
+def missing():
+    """What the bench needs and does not find, as Debian packages."""
+    need = []
+    if subprocess.run(["/usr/bin/python3", "-c", "import pandas"], capture_output=True).returncode:
+        need.append("python3-pandas")
+    if not os.access("/usr/bin/time", os.X_OK):
+        need.append("time")
+    if subprocess.run(["sh", "-c", "command -v taskset"], capture_output=True).returncode:
+        need.append("util-linux")
+    return need
+
+
 def measure(build):
+    """{"pandas": (s, KiB), 1: (s, KiB), 2: ..., 8: ..., (1, "--extrapolate"): ..., ...}; a number
+    of processors that the bench may not use is left out."""
+    need = missing()
+    if need:
+        sys.exit(f"the batch benchmark needs: apt-get install {' '.join(need)}")
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "profiles.csv")
         make_file(path)
         quelb = [os.path.join(build, "quelb"), "--batch", path]
-        extrapolated = quelb + ["--extrapolate"]
         # Debian's python3-pandas belongs to the system's interpreter.
         pandas = ["/usr/bin/python3", "-c", PANDAS, path]
-        runs = {"quelb": [], "quelb --extrapolate": [], "pandas": []}
-        for _ in range(2):
-            runs["quelb"].append(timed(quelb))
-            runs["quelb --extrapolate"].append(timed(extrapolated))
-            runs["pandas"].append(timed(pandas))
+        runs = {}
+        for _ in range(ROUNDS):
+            runs.setdefault("pandas", []).append(timed(pandas))
+            for count in PROCESSORS:
+                cpus = least_busy(count)
+                if cpus is not None:
+                    taskset = ["taskset", "-c", ",".join(str(c) for c in cpus)]
+                    runs.setdefault(count, []).append(timed(taskset + quelb))
+                    runs.setdefault((count, "--extrapolate"), []).append(
+                        timed(taskset + quelb + ["--extrapolate"]))
     return {name: (min(r[0] for r in rs), max(r[1] for r in rs)) for name, rs in runs.items()}
 
 
 if __name__ == "__main__":
     for name, (s, rss) in measure(sys.argv[1] if len(sys.argv) > 1 else "build").items():
-        print(f"{name:22}{s:8.3f} s{rss / 1024:8.2f} MB")
+        label = name if name == "pandas" else f"quelb on {name}" if isinstance(
+            name, int) else f"quelb on {name[0]} {name[1]}"
+        print(f"{label:30}{s:8.3f} s{rss / 1024:8.2f} MB")

@@ -1,5 +1,6 @@
 #include "calc/arguments.h"
 
+#include <string>
 #include <string_view>
 
 #include "calc/zones/zone_options.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: quelb [OPTION]\n"
     "  or:  quelb --batch [--extrapolate[=TOP/BOTTOM] [--exponent M|fit]]\n"
-    "             [--format csv|json] [--plot FILE.svg] [FILE...]\n"
+    "             [--format csv|json] [--plot FILE.svg] [--jobs N] [FILE...]\n"
     "Mean velocity and the Coriolis (ALFA) and Boussinesq (BETA) coefficients of a\n"
     "measured velocity profile in a trapezoidal channel, by trapezoidal integration\n"
     "over the height.\n"
@@ -51,6 +52,8 @@ constexpr std::string_view kHelp =
     "                 other columns keep the program's own rule\n"
     "  --exponent M|fit  with --extrapolate, the power laws' exponent, 0 < M <= 1\n"
     "                 (1/6), or fitted to each profile\n"
+    "  --jobs N       compute on N threads (at most 64), the rows the same; 0, the\n"
+    "                 default: one for each processor the program may use\n"
     "\n"
     "Keys while an answer is typed: Left, Right, Home, End, Ctrl+Left, Ctrl+Right,\n"
     "Backspace, Delete, Insert (insert mode), Tab, Esc (erase the line), Ctrl+End\n"
@@ -126,7 +129,7 @@ bool batch_asked(std::span<const char* const> args) {
     const std::string_view arg = args[i];
     if (arg == "--") return false;
     if (arg == "--batch") return true;
-    if (arg == "--format" || arg == "--plot" || arg == "--exponent") ++i;
+    if (arg == "--format" || arg == "--plot" || arg == "--exponent" || arg == "--jobs") ++i;
   }
   return false;
 }
@@ -170,7 +173,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
       options.methods = choice.methods;
       continue;
     }
-    if (name != "--format" && name != "--plot" && name != "--exponent")
+    if (name != "--format" && name != "--plot" && name != "--exponent" && name != "--jobs")
       return refused("unknown option '" + std::string(arg) + "'");
     if (!has_value) {
       if (i + 1 == args.size()) return refused("option '" + std::string(name) + "' needs a value");
@@ -186,6 +189,12 @@ CommandLine parse_batch(std::span<const char* const> args) {
       if (!ends_in_svg(value))
         return refused("the plot's file '" + std::string(value) + "' does not end in .svg");
       options.plot = value;
+    } else if (name == "--jobs") {
+      // A whole number of threads; past kMostJobs it makes no difference.
+      if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != value.npos)
+        return refused("option '--jobs' takes a whole number of threads, not '" +
+                       std::string(value) + "'");
+      options.jobs = static_cast<unsigned>(std::stoul(std::string(value)));
     } else if (value == "csv") {
       options.format = batch::Format::kCsv;
     } else if (value == "json") {

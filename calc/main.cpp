@@ -13,6 +13,8 @@
 // The batch form (--batch) never takes the terminal: it reads its files and writes standard
 // output and standard error only.
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 #include "calc/arguments.h"
@@ -24,6 +26,7 @@
 #include "platform/output_file.h"
 #include "platform/printer/printer_choice.h"
 #include "platform/printer/printer_device.h"
+#include "platform/processors.h"
 #include "platform/signals.h"
 #include "platform/stdio.h"
 
@@ -61,7 +64,11 @@ class BatchFiles : public calc::batch::BatchFiles {
   }
 };
 
-int run_batch(const calc::batch::BatchOptions& options) {
+int run_batch(calc::batch::BatchOptions options) {
+  if (options.jobs == 0) options.jobs = platform::usable_processors();
+  // On threads, a long field (up to a megabyte) is mapped and unmapped whole: no thread's
+  // free store keeps the room of the longest it ever held.
+  if (options.jobs > 1) mallopt(M_MMAP_THRESHOLD, 256 << 10);
   platform::install_signal_handlers();
   BatchFiles files;
   platform::BufferedFdSink out(1);

@@ -1,6 +1,7 @@
 #include "platform/input_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,10 @@ namespace {
 // A descriptor read in pieces; a failed read throws ReadFault with the system's reason.
 class FdSource : public console::ByteSource {
  public:
-  FdSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  FdSource(int fd, bool owned) : fd_(fd), owned_(owned) {
+    struct stat st {};
+    regular_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  }
   ~FdSource() override {
     if (owned_) ::close(fd_);
   }
@@ -29,9 +33,21 @@ class FdSource : public console::ByteSource {
     }
   }
 
+  // A pipe, a terminal or a socket with nothing to read yet; a failed poll is left to the read.
+  bool would_wait() override {
+    if (regular_) return false;
+    pollfd p{fd_, POLLIN, 0};
+    int n;
+    do {
+      n = ::poll(&p, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    return n == 0;
+  }
+
  private:
   int fd_;
   bool owned_;
+  bool regular_ = false;
 };
 
 }  // namespace

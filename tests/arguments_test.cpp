@@ -42,6 +42,8 @@ TEST(Arguments, BatchTakesItsOptionsAndFilesUpToTheEndOfTheOptions) {
   EXPECT_EQ(line.batch_options.format, batch::Format::kJson);
   EXPECT_EQ(line.batch_options.plot, "p.svg");
   EXPECT_EQ(line.batch_options.files, (std::vector<std::string>{"a.csv", "-", "-x", "--plot"}));
+  EXPECT_EQ(line.batch_options.jobs, 0u);  // the processors', found at the start
+  EXPECT_EQ(parse({"--batch", "--jobs", "12", "--jobs=3"}).batch_options.jobs, 3u);
   EXPECT_EQ(parse({"--batch", "f", "--help"}).action, Action::kHelp);
   EXPECT_EQ(parse({"--batch", "--", "--help"}).action, Action::kBatch);
 }

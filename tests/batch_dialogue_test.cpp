@@ -1,14 +1,14 @@
 // The batch form against the dialogue. Thousands of random profiles (2 to 23 points, numbers of
 // 1 to 7 significant digits, reverse flow, faults, heights from the bed up, from the surface
-// down or in no order) go through `quelb --batch` in one run. Each row's numbers, read back
-// through the program's own reading, must be the very singles that the dialogue stores for the
-// same typed answers, the heights typed from the bed up (the dialogue run in-process on a
-// scripted keyboard, where its stored singles can be looked at), and those of the exact model;
-// a profile that faults must fault with the dialogue's error, and one whose heights go both
-// ways is not computed. The dialogue's screen shows its results
-// rounded by the template only, so for a share of the profiles the dialogue is also run through
-// a pipe and its transcript compared, byte for byte, with the report made from the batch's
-// singles.
+// down or in no order) go through `quelb --batch` in one run, on one thread, and again on 2 and
+// 8, which must write the same bytes. Each row's numbers, read back through the program's own
+// reading, must be the very singles that the dialogue stores for the same typed answers, the
+// heights typed from the bed up (the dialogue run in-process on a scripted keyboard, where its
+// stored singles can be looked at), and those of the exact model; a profile that faults must
+// fault with the dialogue's error, and one whose heights go both ways is not computed. The
+// dialogue's screen shows its results rounded by the template only, so for a share of the
+// profiles the dialogue is also run through a pipe and its transcript compared, byte for byte,
+// with the report made from the batch's singles.
 
 #include <gtest/gtest.h>
 
@@ -210,10 +210,17 @@ TEST(BatchDialogue, RandomProfilesStoreTheDialoguesSingles) {
              t.V[i] + "\n";
   }
   quelb_test::RunOptions options;
-  options.args = {"--batch"};
+  options.args = {"--batch", "--jobs", "1"};
   const quelb_test::Outcome batch = quelb_test::run_quelb(csv, options);
   ASSERT_TRUE(batch.exited);
   EXPECT_EQ(batch.status, 1);  // some profiles fault
+  // The same bytes whatever the number of threads computing.
+  for (const char* jobs : {"2", "8"}) {
+    options.args = {"--batch", "--jobs", jobs};
+    const quelb_test::Outcome threaded = quelb_test::run_quelb(csv, options);
+    EXPECT_EQ(threaded.status, batch.status) << jobs;
+    EXPECT_TRUE(threaded.out == batch.out) << "--jobs " << jobs << " wrote other rows";
+  }
   std::vector<std::string> rows;
   std::stringstream lines(batch.out);
   for (std::string line; std::getline(lines, line);)

@@ -4,15 +4,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -46,6 +52,7 @@ TEST(BatchProgram, CommandLines) {
       // Options anywhere, --batch among them.
       {{"--format", "json", "--batch", file}, "", json, "", 0},
       {{file, "--batch"}, "", header + row, "", 0},
+      {{"--jobs", "2", "--batch", file}, "", header + row, "", 0},
       {{"--plot", "p.png", "--batch", file},
        "",
        "",
@@ -74,6 +81,25 @@ TEST(BatchProgram, CommandLines) {
       {{file}, "", "", "quelb: unexpected argument '" + file + "' (see quelb --help)\n", 2},
       {{"--format", "csv"}, "", "", "quelb: unknown option '--format' (see quelb --help)\n", 2},
       {{"--", "--batch"}, "", "", "quelb: unexpected argument '--batch' (see quelb --help)\n", 2},
+      // Any number of threads gives the same rows; 0 is one a processor.
+      {{"--batch", "--jobs", "3", file, "-"}, kWorked, header + row + row, "", 0},
+      {{"--batch", "--jobs=0"}, kWorked, header + row, "", 0},
+      {{"--batch", "--jobs=1000", file}, "", header + row, "", 0},
+      {{"--batch", "--jobs", "-1"},
+       "",
+       "",
+       "quelb: option '--jobs' takes a whole number of threads, not '-1' (see quelb --help)\n",
+       2},
+      {{"--batch", "--jobs="},
+       "",
+       "",
+       "quelb: option '--jobs' takes a whole number of threads, not '' (see quelb --help)\n",
+       2},
+      {{"--batch", "--jobs"},
+       "",
+       "",
+       "quelb: option '--jobs' needs a value (see quelb --help)\n",
+       2},
   };
   for (const auto& c : cases) {
     quelb_test::RunOptions options;
@@ -120,6 +146,132 @@ TEST(BatchProgram, WorkbookOfASpreadsheet) {
       "number\";\n");
   EXPECT_EQ(run.err, "quelb: " + file + ": not UTF-8, read as Windows-1252\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// The batch form with its standard input and output on pipes of the test's, fed and read a
+// piece at a time.
+class PipedBatch {
+ public:
+  // `prefix` runs the program (taskset and its arguments, say).
+  explicit PipedBatch(const std::vector<std::string>& args, std::vector<std::string> prefix = {}) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    quelb_test::ChildSpec spec;
+    spec.argv = std::move(prefix);
+    for (const std::string& word : quelb_test::program_command(args))
+      spec.argv.push_back(word);
+    spec.in = in[0];
+    spec.out = out[1];
+    pid = quelb_test::start_child(spec);
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+  }
+  ~PipedBatch() {
+    close_input();
+    if (out_ >= 0) close(out_);
+    if (pid > 0) end();
+  }
+
+  void send(const std::string& text) {
+    ASSERT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void close_input() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+  }
+  // What standard output has written within `seconds`: `wanted` bytes, or less at its end.
+  std::string received(std::size_t wanted, int seconds = 20) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (got.size() < wanted && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(out_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  // The exit status.
+  int end() {
+    const int status =
+        quelb_test::wait_child(pid, std::chrono::steady_clock::now() + std::chrono::seconds(20))
+            .status;
+    pid = -1;
+    return status;
+  }
+
+  pid_t pid = -1;
+
+ private:
+  int in_ = -1, out_ = -1;
+};
+
+const std::string kHeader = "profile,N,H,B,Z,VM,ALFA,BETA,covered,status,notes\n";
+const std::string kWorkedRow = "ex,3,1,2,1,1.5833334,1.1389414,1.0470914,1,ok,\n";
+
+// Each row is out once its profile has ended and more input is waited for, however many
+// threads compute: the next profile's first row is written, and the row before it is read
+// before anything more is sent.
+TEST(BatchProgram, RowsAreOutBeforeMoreInputIsWaitedFor) {
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    PipedBatch run({"--batch", "--jobs", jobs});
+    ASSERT_GT(run.pid, 0);
+    run.send(kWorked + "u,2,5,0,0,1\n");
+    EXPECT_EQ(run.received(kHeader.size() + kWorkedRow.size()), kHeader + kWorkedRow);
+    run.send("u,2,5,0,2,1\n");
+    run.close_input();
+    EXPECT_EQ(run.received(1000), "u,2,2,5,0,1,1,1,1,ok,\n");
+    EXPECT_EQ(run.end(), 0);
+  }
+}
+
+// Without --jobs (or with 0) the profiles are computed on one thread a processor that the
+// program may run on, as taskset sets them; --jobs N is N threads, whatever the processors.
+TEST(BatchProgram, ThreadsAreTheProcessorsItMayUse) {
+#ifdef QUELB_EMULATOR
+  GTEST_SKIP() << "the emulator's own threads are the program's too";
+#endif
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c)
+    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  if (cpus.size() < 2) GTEST_SKIP() << "one processor only";
+  const std::string one = std::to_string(cpus[0]), two = one + "," + std::to_string(cpus[1]);
+  const struct {
+    std::string cpus;
+    std::vector<std::string> args;
+    std::size_t threads;
+  } cases[] = {
+      {one, {"--batch"}, 1},
+      {two, {"--batch"}, 2},
+      {two, {"--batch", "--jobs=0"}, 2},
+      {two, {"--batch", "--jobs", "1"}, 1},
+      {one, {"--batch", "--jobs", "3"}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "on " << c.cpus << ": " << c.args.back());
+    PipedBatch run(c.args, {"taskset", "-c", c.cpus});
+    ASSERT_GT(run.pid, 0);
+    // Once the first row is out, the threads that compute have started.
+    run.send(kWorked + "u,2,5,0,0,1\n");
+    ASSERT_EQ(run.received(kHeader.size() + kWorkedRow.size()), kHeader + kWorkedRow);
+    std::size_t threads = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(run.pid) + "/task")) {
+      (void)entry;
+      ++threads;
+    }
+    EXPECT_EQ(threads, c.threads);
+    run.send("u,2,5,0,2,1\n");
+    run.close_input();
+    EXPECT_EQ(run.end(), 0);
+  }
 }
 
 // With a terminal as its controlling terminal, the batch form writes nothing to it and leaves

@@ -25,14 +25,24 @@ struct Ran {
   std::string out, err;
 };
 
-Ran run(const std::string& input, Format format = Format::kCsv) {
+Ran run_on(unsigned jobs, const std::string& input, Format format) {
   StringFiles files;
   files.files["-"] = input;
   quelb_test::StringSink out, err;
   BatchOptions options;
   options.format = format;
+  options.jobs = jobs;
   const int status = run_batch(options, files, out, err, console::ShownCharset::kUtf8);
   return {status, out.text, err.text};
+}
+
+// A run on the caller's thread alone; on three threads it must write the same.
+Ran run(const std::string& input, Format format = Format::kCsv) {
+  const Ran alone = run_on(1, input, format), threaded = run_on(3, input, format);
+  EXPECT_EQ(threaded.out, alone.out) << "on three threads";
+  EXPECT_EQ(threaded.err, alone.err) << "on three threads";
+  EXPECT_EQ(threaded.status, alone.status) << "on three threads";
+  return alone;
 }
 
 constexpr const char* kHeader = "profile,N,H,B,Z,VM,ALFA,BETA,covered,status,notes\n";
@@ -284,6 +294,57 @@ TEST(BatchRun, RepeatedFieldsReadAsTheirFirst) {
                        "number\",\n"
                        "back,2,1,2,1,,,,,\"error: line 8, column 2: H \"\"2\"\" differs from the "
                        "profile's first row (1)\",\n");
+}
+
+// Past the 20 points a profile holds, its rows are still read to the first fault, which is
+// the profile's when the rows before have none (nor the rows as a whole); a field longer than
+// any number is refused (blank, it is empty) without being held.
+TEST(BatchRun, RowsPastTheHeldOnesAndLongFields) {
+  std::string input = "profile,H,B,Z,Y,V\n";
+  // `rows` rows of 1,2,1, Y = r / 100, V = 1, with field `column` of row `at` (from 0) replaced
+  // by `text`, and maybe a second such replacement.
+  struct Edit {
+    int at = -1, column = 0;
+    std::string text;
+  };
+  const auto profile = [&](const std::string& name, int rows, const Edit& one, const Edit& two) {
+    for (int r = 0; r < rows; ++r) {
+      std::string fields[] = {name, "1", "2", "1", (r < 10 ? "0.0" : "0.") + std::to_string(r),
+                              "1"};
+      for (const Edit* e : {&one, &two})
+        if (e->at == r) fields[e->column] = e->text;
+      for (int k = 0; k < 6; ++k)
+        input += (k ? "," : "") + fields[k];
+      input += '\n';
+    }
+  };
+  profile("a", 22, {21, 5, "fast"}, {});
+  profile("b", 22, {2, 4, "x"}, {21, 5, "fast"});
+  profile("c", 22, {20, 1, "1.5"}, {});
+  profile("d", 21, {0, 5, "z"}, {});
+  profile("e", 2, {1, 5, std::string(300, 'x')}, {});
+  profile("f", 2, {1, 4, std::string(300, ' ')}, {});
+  profile("g", 2, {1, 4, std::string(300, ' ') + "1"}, {});
+  profile("h", 21, {20, 5, std::string(300, ' ')}, {});
+  profile("i", 23, {22, 1, "1.0"}, {});
+  profile("j", 22, {0, 1, ""}, {21, 5, "fast"});
+  profile("a", 22, {21, 5, "fast"}, {});
+  const Ran r = run(input);
+  EXPECT_EQ(r.out,
+            std::string(kHeader) +
+                "a,22,1,2,1,,,,,\"error: line 23, column 6: V \"\"fast\"\" is not a number\",\n"
+                "b,22,1,2,1,,,,,\"error: line 26, column 5: Y \"\"x\"\" is not a number\",\n"
+                "c,22,1,2,1,,,,,\"error: line 66, column 2: H \"\"1.5\"\" differs from the "
+                "profile's first row (1)\",\n"
+                "d,21,1,2,1,,,,,\"error: line 68, column 6: V \"\"z\"\" is not a number\",\n"
+                "e,2,1,2,1,,,,,\"error: line 90, column 6: V: longer than 255 characters\",\n"
+                "f,2,1,2,1,,,,,\"error: line 92, column 5: Y is empty\",\n"
+                "g,2,1,2,1,,,,,\"error: line 94, column 5: Y: longer than 255 characters\",\n"
+                "h,21,1,2,1,,,,,\"error: line 115, column 6: V is empty\",\n"
+                "i,23,1,2,1,,,,,error 9: Subscript out of range,at most 20 points\n"
+                "j,22,,2,1,,,,,\"error: line 139, column 2: H is empty\",\n"
+                "a,22,1,2,1,,,,,\"error: line 161: the rows of profile \"\"a\"\" are not "
+                "together (first at line 2)\",\n");
 }
 
 // After UTF-8 text a byte that is not UTF-8 is kept as it is, so shown as \xNN, and the file is

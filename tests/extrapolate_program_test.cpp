@@ -263,7 +263,7 @@ double json_number(const std::string& line, const std::string& key) {
 
 // Each method once, each kind of exponent: the columns within 1e-12 of the model computed with
 // the exponent the program used, a fitted one within 1e-6 of the model's own fit, and with a
-// fit the spread of the six combinations.
+// fit the spread of the six combinations; on one thread, on two and on eight the same bytes.
 TEST(ExtrapolateProgram, RandomProfilesAgainstTheModel) {
   using calc::zones::Bottom;
   using calc::zones::Methods;
@@ -293,11 +293,19 @@ TEST(ExtrapolateProgram, RandomProfilesAgainstTheModel) {
   };
   for (const auto& c : runs) {
     SCOPED_TRACE(std::string(c.methods) + " " + c.exponent);
-    const quelb_test::Outcome r =
-        run({"--batch", "--format=json", std::string("--extrapolate=") + c.methods, "--exponent",
-             c.exponent},
-            input);
+    const std::vector<std::string> args = {"--batch", "--format=json",
+                                           std::string("--extrapolate=") + c.methods, "--exponent",
+                                           c.exponent};
+    std::vector<std::string> one_thread = args;
+    one_thread.insert(one_thread.end(), {"--jobs", "1"});
+    const quelb_test::Outcome r = run(one_thread, input);
     ASSERT_LE(r.status, 1) << r.err;
+    // The same bytes whatever the number of threads the profiles are extended on.
+    for (const char* jobs : {"2", "8"}) {
+      std::vector<std::string> threads = args;
+      threads.insert(threads.end(), {"--jobs", jobs});
+      EXPECT_TRUE(run(threads, input).out == r.out) << "--jobs " << jobs << " wrote other rows";
+    }
     std::istringstream lines(r.out);
     std::string line;
     const bool fit = std::string(c.exponent) == "fit";

@@ -1,5 +1,6 @@
 #include "calc/batch/batch_run.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -7,9 +8,8 @@
 #include "calc/batch/csv/text_encoding.h"
 #include "calc/batch/profile_pool.h"
 #include "calc/batch/profile_reader.h"
-#include "calc/batch/profile_result.h"
+#include "calc/batch/profile_work.h"
 #include "calc/batch/svg_plot.h"
-#include "console/errors.h"
 #include "console/shown_text.h"
 
 namespace calc::batch {
@@ -24,44 +24,18 @@ std::string_view shown_name(const std::string& name) {
   return name == "-" ? std::string_view("standard input") : std::string_view(name);
 }
 
-std::optional<FullDepthChoice> full_depth_choice(const BatchOptions& options) {
-  if (!options.extrapolate) return std::nullopt;
-  return FullDepthChoice{options.methods, options.exponent};
-}
-
-// A profile's columns over the whole depth, when it was extended.
-std::optional<FullDepthColumns> full_depth_columns(const ProfileInput& in,
-                                                   const ProfileResult& result,
-                                                   zones::Top chosen_top) {
-  if (!result.full || result.full->failure) return std::nullopt;
-  const zones::Extrapolation& x = *result.full;
-  FullDepthColumns c;
-  // The top law taken: the constant one where 3-point had too few points, unless there is no
-  // top zone at all.
-  c.top = zones::top_name(x.laws.highest < in.H ? x.laws.top : chosen_top);
-  c.bottom = zones::bottom_name(x.laws.bottom);
-  c.exponent = x.exponent;
-  c.VM = x.full.VM;
-  c.ALFA = x.full.ALFA;
-  c.BETA = x.full.BETA;
-  c.Q = x.full.Q;
-  if (x.spread) {
-    c.u_VM = x.spread->u_VM;
-    c.u_ALFA = x.spread->u_ALFA;
-    c.u_BETA = x.spread->u_BETA;
-  }
-  return c;
-}
-
 // Hands over the rows of every profile read so far before the input is waited for: each
-// profile's row is out as soon as the profile has ended, however slowly the input comes.
+// profile's row is out as soon as the profile has ended, however slowly the input comes. Input
+// that is there already (a file, a pipe that holds more) is read on at once.
 class FlushingSource : public console::ByteSource {
  public:
   FlushingSource(console::ByteSource& in, console::ByteSink& out, std::function<void()> finish)
       : in_(in), out_(out), finish_(std::move(finish)) {}
   std::size_t read(char* buf, std::size_t size) override {
-    finish_();
-    out_.flush();
+    if (in_.would_wait()) {
+      finish_();
+      out_.flush();
+    }
     return in_.read(buf, size);
   }
 
@@ -75,11 +49,9 @@ class Run {
  public:
   Run(const BatchOptions& options, console::ByteSink& out, console::ByteSink& err,
       console::ShownCharset err_charset)
-      : options_(options),
-        out_(out),
-        err_(err),
-        err_charset_(err_charset),
-        pool_(ProfilePool::workers_for_this_machine(), full_depth_choice(options)) {}
+      : options_(options), out_(out), err_(err), err_charset_(err_charset) {
+    if (options.extrapolate) full_depth_ = FullDepthChoice{options.methods, options.exponent};
+  }
 
   // The system's reason for a file that cannot be read or written.
   void file_failed(const std::string& name, std::string_view reason) {
@@ -103,14 +75,20 @@ class Run {
       ProfileReader reader(text,
                            options_.files.size() > 1 ? console::shown(shown_name(name)) + " " : "");
       if (!writer_) {
-        writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark(),
+        writer_.emplace(options_.format, reader.separator(), reader.decimal_mark(),
                         options_.extrapolate);
-        writer_->header();
+        out_.write(writer_->header());
         shown_mark_ = options_.format == Format::kJson ? '.' : reader.decimal_mark();
+        if (const unsigned jobs = std::min(options_.jobs, kMostJobs); jobs > 1)
+          pool_.emplace(jobs, *writer_, full_depth());
       }
       reader.set_shown_mark(shown_mark_);
       while (reader.next(profile_)) {
-        pool_.submit(profile_);
+        if (!pool_) {
+          write(work_on_profile(profile_, *writer_, full_depth()));
+          continue;
+        }
+        pool_->submit(profile_);
         write_finished(false);
       }
       write_finished(true);
@@ -124,68 +102,44 @@ class Run {
     }
   }
 
-  // Writes the rows of the profiles computed, oldest first: all of them when `all`, else those
-  // already done (and the oldest, waited for, while too many are in flight).
+  // Writes the rows of the profiles worked on, oldest first: all of them when `all`, else
+  // those already done (and the oldest, waited for, while too many are in flight).
   void write_finished(bool all) {
-    while (std::optional<ProfilePool::Done> done =
-               pool_.take(all || pool_.in_flight() >= ProfilePool::kWindow))
-      write(done->in, done->result);
+    if (!pool_) return;
+    while (const ProfileRow* done = pool_->take(all || pool_->full()))
+      write(*done);
   }
 
-  void write(const ProfileInput& in, const ProfileResult& result) {
-    ResultRow row;
-    row.profile = in.name;
-    row.N = in.rows;
-    if (in.H_read) row.H = in.H;
-    if (in.B_read) row.B = in.B;
-    if (in.Z_read) row.Z = in.Z;
-    std::string status;
-    std::optional<FullDepthColumns> full;
-    if (!in.fault.empty()) {
-      row.outcome = Outcome::kNotRead;
-      status = "error: " + in.fault;
-    } else if (!result.fault.empty()) {
-      row.outcome = Outcome::kUnordered;
-      status = "error: " + result.fault;
-    } else {
-      row.notes = result.notes;
-      if (result.error != 0) {
-        row.outcome = Outcome::kError;
-        status = "error " + std::to_string(result.error) + ": " +
-                 std::string(console::message_catalogue(result.error));
+  void write(const ProfileRow& done) {
+    if (done.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
+    if (plot_) {
+      if (done.outcome == Outcome::kComputed) {
+        plot_->add(done.in, done.result);
       } else {
-        row.outcome = Outcome::kComputed;
-        status = "ok";
-        row.VM = result.VM;
-        row.ALFA = result.ALFA;
-        row.BETA = result.BETA;
-        row.covered = result.covered;
-        full = full_depth_columns(in, result, options_.methods.top);
-        if (plot_) plot_->add(in, result);
+        plot_->add_failed(done.in.name);
       }
     }
-    if (row.outcome != Outcome::kComputed && plot_) plot_->add_failed(in.name);
-    if (row.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
-    row.status = status;
-    row.full = full ? &*full : nullptr;
-    writer_->row(row);
+    out_.write(done.line);
   }
 
   int status() const { return status_; }
+  // The laws of the zones with --extrapolate, else none.
+  const FullDepthChoice* full_depth() const { return full_depth_ ? &*full_depth_ : nullptr; }
   // From now on the computed profiles are drawn as well.
-  void start_plot() { plot_.emplace(full_depth_choice(options_)); }
+  void start_plot() { plot_.emplace(full_depth_ ? std::optional(*full_depth_) : std::nullopt); }
   const SvgPlot* plot() const { return plot_ ? &*plot_ : nullptr; }
 
  private:
   const BatchOptions& options_;
+  std::optional<FullDepthChoice> full_depth_;
   console::ByteSink& out_;
   console::ByteSink& err_;
   console::ShownCharset err_charset_;
   std::optional<ResultWriter> writer_;
   char shown_mark_ = '.';
   std::optional<SvgPlot> plot_;
-  ProfileInput profile_;
-  ProfilePool pool_;
+  ProfileText profile_;
+  std::optional<ProfilePool> pool_;  // none on one thread
   int status_ = 0;
 };
 

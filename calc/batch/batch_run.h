@@ -1,9 +1,10 @@
 #pragma once
 // The batch form: quelb --batch [--extrapolate[=TOP/BOTTOM] [--exponent M|fit]]
-// [--format csv|json] [--plot FILE.svg] [FILE...]. Reads the
-// profiles of each file in turn (standard input for "-" or when no file is named), computes each
-// as the dialogue would (on worker threads, calc/batch/profile_pool.h) and writes the rows in input
-// order, each at the latest when more input is waited for, keeping a bounded number in flight.
+// [--format csv|json] [--plot FILE.svg] [--jobs N] [FILE...]. Reads the profiles of each file
+// in turn (standard input for "-" or when no file is named), computes each as the dialogue
+// would (on `jobs` threads, calc/batch/profile_pool.h) and writes the rows in input order, each
+// at the latest when more input is waited for, keeping a bounded number in flight. The rows are
+// the same bytes whatever the number of threads.
 
 #include <memory>
 #include <string>
@@ -18,10 +19,17 @@
 
 namespace calc::batch {
 
+// The most threads a run works on.
+inline constexpr unsigned kMostJobs = 64;
+
 struct BatchOptions {
   Format format = Format::kCsv;
   std::string plot;                // the picture's file, or empty for none
   std::vector<std::string> files;  // none: standard input
+  // The threads the profiles are worked on: 1 reads, computes and writes on the caller's
+  // thread alone, more have workers beside it (at most kMostJobs in all). 0 stands for the
+  // processors the process may use, which the program's entry finds (run_batch takes 0 as 1).
+  unsigned jobs = 0;
   // --extrapolate[=TOP/BOTTOM] and --exponent M|fit: the laws of the unmeasured zones. With
   // `extrapolate` each profile is also computed over its whole depth (calc/batch/full_depth.h).
   bool extrapolate = false;

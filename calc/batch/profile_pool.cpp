@@ -1,13 +1,23 @@
 #include "calc/batch/profile_pool.h"
 
 #include <algorithm>
+#include <system_error>
+#include <utility>
 
 namespace calc::batch {
 
-ProfilePool::ProfilePool(unsigned workers, std::optional<FullDepthChoice> full_depth)
-    : full_depth_(full_depth) {
-  for (unsigned k = 0; k < workers; ++k)
-    workers_.emplace_back([this] { work(); });
+ProfilePool::ProfilePool(unsigned threads, const ResultWriter& writer,
+                         const FullDepthChoice* full_depth)
+    : writer_(writer),
+      full_depth_(full_depth),
+      window_(kBatch * std::clamp<std::size_t>(kBatchesPerThread * threads, 2 * kBatchesPerThread,
+                                               kMostBatches)) {
+  // A thread the system will not start is one fewer: the caller's thread works in any case.
+  try {
+    for (unsigned k = 1; k < threads; ++k)
+      workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 ProfilePool::~ProfilePool() {
@@ -20,25 +30,13 @@ ProfilePool::~ProfilePool() {
     t.join();
 }
 
-unsigned ProfilePool::workers_for_this_machine() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 1 ? std::min(processors - 1, 3u) : 0;
-}
-
-void ProfilePool::compute(Batch& batch) const {
-  const FullDepthChoice* full_depth = full_depth_ ? &*full_depth_ : nullptr;
-  for (Done& d : batch.items) {
-    if (d.in.fault.empty()) d.result = compute_profile(d.in, full_depth);
-  }
+void ProfilePool::work_on(Batch& batch) const {
+  for (std::size_t k = 0; k < batch.count; ++k)
+    batch.rows[k] = work_on_profile(batch.texts[k], writer_, full_depth_);
 }
 
 void ProfilePool::dispatch(Batch& batch) {
   batch.dispatched = true;
-  if (workers_.empty()) {
-    compute(batch);
-    batch.finished = true;
-    return;
-  }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     unstarted_.push_back(&batch);
@@ -46,33 +44,84 @@ void ProfilePool::dispatch(Batch& batch) {
   work_ready_.notify_one();
 }
 
-void ProfilePool::submit(const ProfileInput& in) {
-  if (batches_.empty() || batches_.back()->dispatched)
-    batches_.push_back(std::make_unique<Batch>());
-  Batch& open = *batches_.back();
-  open.items.push_back({in, {}});
-  ++in_flight_;
-  if (open.items.size() == kBatch) dispatch(open);
+void ProfilePool::retire_taken() {
+  if (batches_.empty() || batches_.front()->taken < batches_.front()->count) return;
+  std::unique_ptr<Batch> batch = std::move(batches_.front());
+  batches_.pop_front();
+  bytes_ -= batch->bytes;
+  for (std::size_t k = 0; k < batch->count; ++k) {
+    ProfileText& text = batch->texts[k];
+    if (text.name.capacity() + text.file.capacity() + text.text.capacity() +
+            text.held.capacity() * sizeof(RowText) + text.fault.capacity() +
+            text.fault_past_held.capacity() >
+        kKeptRoom)
+      text = ProfileText();
+    ProfileRow& row = batch->rows[k];
+    if (row.line.capacity() + row.in.name.capacity() + row.in.fault.capacity() > kKeptRoom)
+      row = ProfileRow();
+  }
+  *batch = Batch{std::move(batch->texts), std::move(batch->rows)};
+  spare_.push_back(std::move(batch));
 }
 
-std::optional<ProfilePool::Done> ProfilePool::take(bool wait) {
-  if (batches_.empty()) return std::nullopt;
-  Batch& oldest = *batches_.front();
-  if (!oldest.dispatched) {
-    if (!wait) return std::nullopt;
-    dispatch(oldest);
-  }
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!oldest.finished) {
-      if (!wait) return std::nullopt;
-      batch_finished_.wait(lock, [&oldest] { return oldest.finished; });
+void ProfilePool::submit(ProfileText& text) {
+  retire_taken();
+  if (batches_.empty() || batches_.back()->dispatched) {
+    if (spare_.empty()) {
+      batches_.push_back(std::make_unique<Batch>());
+    } else {
+      batches_.push_back(std::move(spare_.back()));
+      spare_.pop_back();
     }
   }
-  std::optional<Done> done = std::move(oldest.items[oldest.taken++]);
+  Batch& open = *batches_.back();
+  const std::size_t bytes = text.bytes();
+  open.bytes += bytes;
+  bytes_ += bytes;
+  std::swap(open.texts[open.count++], text);
+  ++in_flight_;
+  if (open.count == kBatch || open.bytes >= kMostBytes / kBatchesPerThread) dispatch(open);
+}
+
+void ProfilePool::work_on_next(std::unique_lock<std::mutex>& lock) {
+  Batch* batch = unstarted_.front();
+  unstarted_.pop_front();
+  lock.unlock();
+  work_on(*batch);
+  lock.lock();
+  batch->finished = true;
+}
+
+void ProfilePool::help_until_finished(Batch& batch) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!batch.finished) {
+    if (unstarted_.empty()) {
+      batch_finished_.wait(lock);
+    } else {
+      work_on_next(lock);
+    }
+  }
+}
+
+const ProfileRow* ProfilePool::take(bool wait) {
+  retire_taken();
+  if (batches_.empty()) return nullptr;
+  Batch& oldest = *batches_.front();
+  if (!oldest.dispatched) {
+    if (!wait) return nullptr;
+    dispatch(oldest);
+  }
+  bool finished;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    finished = oldest.finished;
+  }
+  if (!finished) {
+    if (!wait) return nullptr;
+    help_until_finished(oldest);
+  }
   --in_flight_;
-  if (oldest.taken == oldest.items.size()) batches_.pop_front();
-  return done;
+  return &oldest.rows[oldest.taken++];
 }
 
 void ProfilePool::work() {
@@ -80,12 +129,7 @@ void ProfilePool::work() {
   for (;;) {
     work_ready_.wait(lock, [this] { return stopping_ || !unstarted_.empty(); });
     if (stopping_) return;
-    Batch* batch = unstarted_.front();
-    unstarted_.pop_front();
-    lock.unlock();
-    compute(*batch);
-    lock.lock();
-    batch->finished = true;
+    work_on_next(lock);
     batch_finished_.notify_all();
   }
 }

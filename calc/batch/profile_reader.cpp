@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/batch/csv/column_names.h"
-#include "calc/batch/field_number.h"
-#include "console/arith/arithmetic.h"
-#include "console/errors.h"
-#include "console/numbers/shortest_decimal.h"
+#include "calc/batch/profile_fields.h"
 #include "console/shown_text.h"
 #include "console/utf8.h"
 
@@ -16,46 +14,16 @@ namespace calc::batch {
 
 namespace {
 
-// The names of the columns, in the order of ProfileReader::Named.
+// The names of the columns, in the order of NamedColumn.
 constexpr std::string_view kNames[] = {"profile", "H", "B", "Z", "Y", "V"};
-// How much of a field a reason quotes.
+// How much of a name a reason quotes.
 constexpr std::size_t kQuoted = 40;
 
-std::string field_fault_reason(const CsvField& f, std::string_view name) {
-  switch (f.fault) {
-    case CsvField::Fault::kTooLong:
-      return std::string(name) + ": longer than " + std::to_string(kLongestField) + " bytes";
-    case CsvField::Fault::kUnclosed:
-      return std::string(name) + ": the quoted field is not closed";
-    case CsvField::Fault::kAfterQuote:
-      return std::string(name) + ": text after the closing quote";
-    case CsvField::Fault::kNone:
-      break;
-  }
-  return {};
-}
-
-std::string number_fault_reason(const FieldNumber& n, const CsvField& f, std::string_view name) {
-  const std::string text =
-      std::string(name) + " \"" + console::shown_excerpt(f.text, kQuoted) + "\"";
-  switch (n.fault) {
-    case FieldNumber::Fault::kEmpty:
-      return std::string(name) + " is empty";
-    case FieldNumber::Fault::kTooLong:
-      return std::string(name) + ": longer than " + std::to_string(kLongestAnswer) + " characters";
-    case FieldNumber::Fault::kNotANumber:
-      return text + " is not a number";
-    case FieldNumber::Fault::kPointWithCommaMark:
-      return text + ": a point where the decimal mark is the comma";
-    case FieldNumber::Fault::kReadingError:
-      return text + ": " + std::string(console::message_catalogue(n.error));
-    case FieldNumber::Fault::kNone:
-      break;
-  }
-  return {};
-}
-
 }  // namespace
+
+std::string_view name_of(NamedColumn k) {
+  return kNames[k];
+}
 
 void HeldPoints::reverse(std::size_t count) {
   std::reverse(points_.begin(), points_.begin() + std::min(count, kMostPoints));
@@ -86,16 +54,11 @@ ProfileReader::ProfileReader(console::ByteSource& in, std::string file)
   }
   for (int k = 0; k < kColumns; ++k)
     column_of_[k] = header.column(static_cast<std::size_t>(k));
-  last_kept_ = *std::max_element(column_of_.begin(), column_of_.end());
+  kept_at_.assign(
+      static_cast<std::size_t>(*std::max_element(column_of_.begin(), column_of_.end())) + 1, -1);
+  for (int k = 0; k < kColumns; ++k)
+    kept_at_[static_cast<std::size_t>(column_of_[k])] = k;
   pending_ = read_record();
-}
-
-std::string ProfileReader::place(long line, int column) const {
-  return file_ + "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-}
-
-std::string ProfileReader::place(long line) const {
-  return file_ + "line " + std::to_string(line) + ": ";
 }
 
 bool ProfileReader::read_record() {
@@ -107,9 +70,9 @@ bool ProfileReader::read_record() {
     bool more = true;
     while (more) {
       ++column;
-      int kept = -1;
-      for (int k = 0; k < kColumns && column <= last_kept_; ++k)
-        if (column_of_[k] == column) kept = k;
+      const int kept = static_cast<std::size_t>(column) < kept_at_.size()
+                           ? kept_at_[static_cast<std::size_t>(column)]
+                           : -1;
       if (column == 1) {
         more = csv_.next_field(kept >= 0 ? &fields_[kept] : &scratch);
         record_line_ = kept >= 0 ? fields_[kept].line : scratch.line;
@@ -122,92 +85,80 @@ bool ProfileReader::read_record() {
   }
 }
 
-bool ProfileReader::take_number(Named k, float& value, ProfileInput& profile) {
-  const CsvField& f = fields_[k];
-  const auto fail = [&](std::string reason) {
-    if (profile.fault.empty()) profile.fault = std::move(reason);
-    return false;
-  };
-  if (!present_[k])
-    return fail(place(record_line_, column_of_[k]) + "no " + std::string(kNames[k]) + " field");
-  if (f.fault != CsvField::Fault::kNone)
-    return fail(place(f.line, f.column) + field_fault_reason(f, kNames[k]));
-  // H, B and Z repeat on every row of a profile: a field's text as in the row before gives the
-  // number it gave there.
-  LastNumber& last = last_number_[k];
-  if (!last.known || last.text != f.text) {
-    last.number = read_field_number(f.text, decimal_mark());
-    last.text = f.text;
-    last.known = true;
+void ProfileReader::hold_record(ProfileText& profile) {
+  RowText& row = profile.held.emplace_back();
+  row.line = record_line_;
+  for (int k = 0; k < kColumns; ++k) {
+    const CsvField& f = fields_[k];
+    FieldText& held = row.fields[k];
+    held.present = present_[k];
+    if (!held.present) continue;
+    held.line_after = static_cast<std::uint32_t>(f.line - record_line_);
+    held.fault = f.fault;
+    // The name is the profile's, and a field that cannot be read needs no text in its reason.
+    if (k == kProfile || f.fault != CsvField::Fault::kNone) continue;
+    if (f.text.size() > kLongestAnswer) {
+      held.read_early = read_field_number(f.text, decimal_mark()).fault;
+      continue;
+    }
+    held.at = static_cast<std::uint32_t>(profile.text.size());
+    held.size = static_cast<std::uint8_t>(f.text.size());
+    profile.text += f.text;
   }
-  const FieldNumber& n = last.number;
-  if (n.fault != FieldNumber::Fault::kNone)
-    return fail(place(f.line, f.column) + number_fault_reason(n, f, kNames[k]));
-  value = n.value;
-  return true;
 }
 
-void ProfileReader::add_record(ProfileInput& profile) {
+void ProfileReader::add_record(ProfileText& profile) {
   const std::size_t row = profile.rows++;
-  const CsvField& name = fields_[kProfile];
-  if (row > 0 && !profile.fault.empty()) return;
-  if (present_[kProfile] && name.fault != CsvField::Fault::kNone && profile.fault.empty())
-    profile.fault = place(name.line, name.column) + field_fault_reason(name, kNames[kProfile]);
-  // H, B and Z, each as on the profile's first row: there every one that can be read is kept.
-  struct Channel {
-    Named column;
-    float& kept;
-    bool& read;
-  };
-  const Channel channel[] = {{kH, profile.H, profile.H_read},
-                             {kB, profile.B, profile.B_read},
-                             {kZ, profile.Z, profile.Z_read}};
-  float value[std::size(channel)];
-  bool all_read = true;
-  for (std::size_t c = 0; c < std::size(channel); ++c) {
-    if (!take_number(channel[c].column, value[c], profile)) {
-      if (row > 0) return;
-      all_read = false;
-    } else if (row == 0) {
-      channel[c].kept = value[c];
-      channel[c].read = true;
-    }
+  if (row < kMostPoints) {
+    hold_record(profile);
+    return;
   }
-  if (!all_read || !profile.fault.empty()) return;
-  Point point;
-  point.line = record_line_;
-  if (!take_number(kY, point.Y, profile) || !take_number(kV, point.V, profile)) return;
-  for (std::size_t c = 0; c < std::size(channel) && row > 0; ++c) {
-    const CsvField& f = fields_[channel[c].column];
-    const float kept = channel[c].kept;
-    if (!console::same_single(kept, value[c])) {
-      profile.fault = place(f.line, f.column) + std::string(kNames[channel[c].column]) + " \"" +
-                      console::shown_excerpt(f.text, kQuoted) +
-                      "\" differs from the profile's first row (" +
-                      console::shortest_decimal(kept, shown_mark_) + ")";
-      return;
-    }
+  // A row past the held ones is read here, once the first row has been read again for the H,
+  // B and Z it is compared with, until the first fault: so it is never held. A profile whose
+  // rows as a whole are at fault needs none of them.
+  if (past_held_settled_) return;
+  NumberMemory memory;
+  if (row == kMostPoints) {
+    past_held_settled_ = !profile.fault.empty();
+    if (past_held_settled_) return;
+    past_held_ = ProfileInput();
+    read_row(profile, profile.held.front(), 0, past_held_, memory);
+    // A fault of the first row is the profile's, found where the profile is read.
+    past_held_settled_ = !past_held_.fault.empty();
+    if (past_held_settled_) return;
   }
-  profile.points.hold(row + 1, point);
+  const std::size_t text_size = profile.text.size();
+  hold_record(profile);
+  read_row(profile, profile.held.back(), row, past_held_, memory);
+  profile.held.pop_back();
+  profile.text.resize(text_size);
+  if (!past_held_.fault.empty()) {
+    profile.fault_past_held = std::move(past_held_.fault);
+    past_held_settled_ = true;
+  }
 }
 
-bool ProfileReader::next(ProfileInput& profile) {
+bool ProfileReader::next(ProfileText& profile) {
   if (!pending_) return false;
   group_name_ = present_[kProfile] ? fields_[kProfile].text : std::string();
   profile.name = console::utf8_prefix(group_name_, kLongestName);
   if (group_name_.size() > kLongestName) profile.name += "...";
   profile.rows = 0;
-  profile.H = profile.B = profile.Z = 0;
-  profile.H_read = profile.B_read = profile.Z_read = false;
   profile.file = file_;
-  profile.mark = shown_mark_;
+  profile.decimal_mark = decimal_mark();
+  profile.shown_mark = shown_mark_;
+  profile.column_of = column_of_;
+  profile.held.clear();
+  profile.text.clear();
   profile.fault.clear();
+  profile.fault_past_held.clear();
+  past_held_settled_ = false;
   if (const long first = names_.first_line(group_name_, record_line_); first != 0) {
-    profile.fault = place(record_line_) + "the rows of profile \"" +
+    profile.fault = place(file_, record_line_) + "the rows of profile \"" +
                     console::shown_excerpt(group_name_, kQuoted) +
                     "\" are not together (first at line " + std::to_string(first) + ")";
   } else if (group_name_.size() > kLongestName) {
-    profile.fault = place(record_line_, column_of_[kProfile]) + "profile: longer than " +
+    profile.fault = place(file_, record_line_, column_of_[kProfile]) + "profile: longer than " +
                     std::to_string(kLongestName) + " bytes";
   }
   for (;;) {

@@ -2,11 +2,16 @@
 // The profiles of a CSV file of measured points: perhaps a line "sep=X" naming the separator,
 // then a header naming the columns profile, H, B, Z, Y and V (in any order and any case, each
 // with its unit or none; other columns are passed over), then one record a point, the points of
-// one profile in consecutive records. Read one profile at a time.
+// one profile in consecutive records. Read one profile at a time, as the text of its fields:
+// their numbers are read where the profile is computed (calc/batch/profile_fields.h), so that
+// the reading too is spread over the workers.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "calc/batch/csv/csv_reader.h"
 #include "calc/batch/field_number.h"
@@ -65,6 +70,58 @@ struct ProfileInput {
   std::string fault;
 };
 
+// The columns the header names, in this order.
+enum NamedColumn : int { kProfile, kH, kB, kZ, kY, kV, kColumns };
+// A column's name, as the header and the reasons give it.
+std::string_view name_of(NamedColumn k);
+
+// A field of a held row as the file has it. The profile field's text is not held: it is the
+// profile's name.
+struct FieldText {
+  std::uint32_t at = 0;          // its text in ProfileText::text
+  std::uint32_t line_after = 0;  // lines between the record's first line and its own
+  std::uint8_t size = 0;         // a number's text is never longer than kLongestAnswer
+  static_assert(kLongestAnswer <= 255);
+  bool present = false;  // the record reaches this column
+  CsvField::Fault fault = CsvField::Fault::kNone;
+  // A field longer than any number is read by the reader (as empty or too long: it needs
+  // nothing of its text), and its text is not held: kNone for every other field.
+  FieldNumber::Fault read_early = FieldNumber::Fault::kNone;
+};
+
+struct RowText {
+  long line = 0;  // the line the record starts on
+  std::array<FieldText, kColumns> fields;
+};
+
+// One profile's rows as the reader hands them over: the fields of the first kMostPoints rows
+// (those that are held), and what the reader found in the rows as a whole and past the held
+// ones.
+struct ProfileText {
+  std::string name;                       // as ProfileInput::name
+  std::size_t rows = 0;                   // every row of the profile, held or not
+  std::string file;                       // as ProfileInput::file
+  char decimal_mark = '.';                // the file's, which its numbers are read with
+  char shown_mark = '.';                  // as ProfileInput::mark
+  std::array<int, kColumns> column_of{};  // each column's place in a record, from 1
+  std::vector<RowText> held;
+  std::string text;  // the held fields' text, one after another
+  // Empty, or the fault the reader found before any field's (as ProfileInput::fault): the
+  // profile's rows not together, or its name too long.
+  std::string fault;
+  // Empty, or the first fault in the rows past the held ones (as ProfileInput::fault), which
+  // is the profile's when the held rows have none.
+  std::string fault_past_held;
+
+  std::string_view field(const FieldText& f) const { return {text.data() + f.at, f.size}; }
+  // The bytes this and the profile's row hold, about (the row has the name again, twice):
+  // what a bounded number of profiles in flight counts.
+  std::size_t bytes() const {
+    return sizeof(*this) + 3 * name.size() + text.size() + held.size() * sizeof(RowText) +
+           fault.size() + fault_past_held.size();
+  }
+};
+
 // Thrown when the input cannot be read as such a file at all: no header, or a header without
 // one of the columns. `reason` is for the line "quelb: FILE: REASON".
 struct HeaderFault {
@@ -87,27 +144,13 @@ class ProfileReader {
   // The next profile; false after the last. A record whose profile field is missing belongs to
   // the profile before it. A name met again after other profiles makes that later group's
   // fault.
-  bool next(ProfileInput& profile);
+  bool next(ProfileText& profile);
 
  private:
-  // The columns the header names, each the index of its field in a record as kept.
-  enum Named : int { kProfile, kH, kB, kZ, kY, kV, kColumns };
-
   bool read_record();
-  void add_record(ProfileInput& profile);
-  // The number in column k of the record, or false with the profile's fault set (unless it has
-  // one already).
-  bool take_number(Named k, float& value, ProfileInput& profile);
-  // "FILE line L, column C: " and "FILE line L: ".
-  std::string place(long line, int column) const;
-  std::string place(long line) const;
-
-  // The number last read from each column and its field's text.
-  struct LastNumber {
-    bool known = false;
-    std::string text;
-    FieldNumber number;
-  };
+  void add_record(ProfileText& profile);
+  // The record as a row of the profile's held ones.
+  void hold_record(ProfileText& profile);
 
   CsvReader csv_;
   std::string file_;
@@ -117,11 +160,15 @@ class ProfileReader {
   std::string group_name_;
   ProfileNames names_;
   std::array<int, kColumns> column_of_{};  // each one's place in a record, from 1
-  int last_kept_ = 0;
+  // For each place in a record up to the last named column, the column kept there, or -1.
+  std::vector<int> kept_at_;
   std::array<CsvField, kColumns> fields_;
   std::array<bool, kColumns> present_{};
-  std::array<LastNumber, kColumns> last_number_{};
   long record_line_ = 0;
+  // The rows past the held ones, read here: the profile's first row as read, and whether a
+  // fault has been found in them (or in the first row) so that the rest need no reading.
+  ProfileInput past_held_;
+  bool past_held_settled_ = false;
   bool pending_ = false;
 };
 

@@ -29,20 +29,18 @@ void append_json_string(std::string& to, std::string_view shown_text) {
 
 }  // namespace
 
-ResultWriter::ResultWriter(console::ByteSink& out, Format format, char separator, char decimal_mark,
-                           bool full_depth)
-    : out_(out),
-      format_(format),
+ResultWriter::ResultWriter(Format format, char separator, char decimal_mark, bool full_depth)
+    : format_(format),
       separator_(separator),
       decimal_mark_(decimal_mark),
       full_depth_(full_depth) {}
 
-void ResultWriter::header() {
-  if (format_ == Format::kJson) return;
-  line_.clear();
-  const auto add = [this](std::string_view name) {
-    if (!line_.empty()) line_ += separator_;
-    line_ += name;
+std::string ResultWriter::header() const {
+  std::string line;
+  if (format_ == Format::kJson) return line;
+  const auto add = [&](std::string_view name) {
+    if (!line.empty()) line += separator_;
+    line += name;
   };
   for (std::size_t k = 0; k < kNotes; ++k)
     add(kNames[k]);
@@ -51,80 +49,80 @@ void ResultWriter::header() {
       add(name);
   }
   add(kNames[kNotes]);
-  line_ += '\n';
-  out_.write(line_);
+  line += '\n';
+  return line;
 }
 
-void ResultWriter::field(std::string_view text, bool show) {
+void ResultWriter::field(std::string& line, std::string_view text, bool show) const {
   // Shown text holds no CR, LF or other control character: only the separator and the quote
   // call for quotes.
   const std::string shown_text = show ? console::shown(text) : std::string(text);
   if (shown_text.find_first_of(std::string{separator_, '"'}) == std::string::npos) {
-    line_ += shown_text;
+    line += shown_text;
     return;
   }
-  line_ += '"';
+  line += '"';
   for (const char c : shown_text) {
-    if (c == '"') line_ += '"';
-    line_ += c;
+    if (c == '"') line += '"';
+    line += c;
   }
-  line_ += '"';
+  line += '"';
 }
 
-void ResultWriter::notes(std::span<const std::string> notes) {
-  joined_.clear();
+void ResultWriter::notes(std::string& line, std::span<const std::string> notes) const {
+  std::string joined;
   for (const std::string& note : notes) {
-    if (!joined_.empty()) joined_ += "; ";
-    joined_ += note;
+    if (!joined.empty()) joined += "; ";
+    joined += note;
   }
   if (format_ == Format::kJson) {
-    append_json_string(line_, joined_);
+    append_json_string(line, joined);
   } else {
-    field(joined_, false);
+    field(line, joined, false);
   }
 }
 
-void ResultWriter::number(const std::optional<float>& value) {
+void ResultWriter::number(std::string& line, const std::optional<float>& value) const {
   if (value && std::isfinite(*value)) {
-    line_ += console::shortest_decimal(*value, format_ == Format::kJson ? '.' : decimal_mark_);
+    line += console::shortest_decimal(*value, format_ == Format::kJson ? '.' : decimal_mark_);
   } else if (format_ == Format::kJson) {
-    line_ += "null";
+    line += "null";
   }
 }
 
-void ResultWriter::number(const std::optional<double>& value) {
+void ResultWriter::number(std::string& line, const std::optional<double>& value) const {
   if (value && std::isfinite(*value)) {
-    line_ += console::shortest_double(*value, format_ == Format::kJson ? '.' : decimal_mark_);
+    line += console::shortest_double(*value, format_ == Format::kJson ? '.' : decimal_mark_);
   } else if (format_ == Format::kJson) {
-    line_ += "null";
+    line += "null";
   }
 }
 
-void ResultWriter::full_depth(const FullDepthColumns* full) {
+void ResultWriter::full_depth(std::string& line, const FullDepthColumns* full) const {
   const bool json = format_ == Format::kJson;
   const std::string_view* name = kFullDepthNames;
   const auto next = [&] {
     if (json) {
-      line_ += ",\"";
-      line_ += *name++;
-      line_ += "\":";
+      line += ",\"";
+      line += *name++;
+      line += "\":";
     } else {
-      line_ += separator_;
+      line += separator_;
     }
   };
   if (!full) {
     for (std::size_t k = 0; k < std::size(kFullDepthNames); ++k) {
       next();
-      if (json) line_ += "null";
+      if (json) line += "null";
     }
     return;
   }
   for (const std::string_view text : {full->top, full->bottom}) {
     next();
     if (json) {
-      append_json_string(line_, text);
+      append_json_string(line, text);
     } else {
-      field(text, false);
+      field(line, text, false);
     }
   }
   const std::optional<double> numbers[] = {full->exponent, full->VM,   full->ALFA,   full->BETA,
@@ -132,46 +130,47 @@ void ResultWriter::full_depth(const FullDepthColumns* full) {
   static_assert(2 + std::size(numbers) == std::size(kFullDepthNames));
   for (const std::optional<double>& value : numbers) {
     next();
-    number(value);
+    number(line, value);
   }
 }
 
-void ResultWriter::row(const ResultRow& row) {
-  line_.clear();
+std::string ResultWriter::row(const ResultRow& row) const {
+  std::string line;
+  line.reserve(full_depth_ ? 320 : 128);
   const std::optional<float> numbers[] = {row.H,    row.B,    row.Z,      row.VM,
                                           row.ALFA, row.BETA, row.covered};
   if (format_ == Format::kJson) {
-    line_ += "{\"profile\":";
-    append_json_string(line_, console::shown(row.profile));
-    line_ += ",\"N\":" + std::to_string(row.N);
+    line += "{\"profile\":";
+    append_json_string(line, console::shown(row.profile));
+    line += ",\"N\":" + std::to_string(row.N);
     for (int k = 0; k < 7; ++k) {
-      line_ += ",\"";
-      line_ += kNames[k + 2];
-      line_ += "\":";
-      number(numbers[k]);
+      line += ",\"";
+      line += kNames[k + 2];
+      line += "\":";
+      number(line, numbers[k]);
     }
-    line_ += ",\"status\":";
-    append_json_string(line_, row.status);
-    if (full_depth_) full_depth(row.full);
-    line_ += ",\"notes\":";
-    notes(row.notes);
-    line_ += "}\n";
+    line += ",\"status\":";
+    append_json_string(line, row.status);
+    if (full_depth_) full_depth(line, row.full);
+    line += ",\"notes\":";
+    notes(line, row.notes);
+    line += "}\n";
   } else {
-    field(row.profile);
-    line_ += separator_;
-    line_ += std::to_string(row.N);
+    field(line, row.profile);
+    line += separator_;
+    line += std::to_string(row.N);
     for (const std::optional<float>& value : numbers) {
-      line_ += separator_;
-      number(value);
+      line += separator_;
+      number(line, value);
     }
-    line_ += separator_;
-    field(row.status, false);
-    if (full_depth_) full_depth(row.full);
-    line_ += separator_;
-    notes(row.notes);
-    line_ += '\n';
+    line += separator_;
+    field(line, row.status, false);
+    if (full_depth_) full_depth(line, row.full);
+    line += separator_;
+    notes(line, row.notes);
+    line += '\n';
   }
-  out_.write(line_);
+  return line;
 }
 
 }  // namespace calc::batch

@@ -1,6 +1,8 @@
 #pragma once
 // The batch form's answer on standard output: a header and one row a profile, as CSV in the
-// input's own form (separator and decimal mark), or as JSON Lines, one object a profile.
+// input's own form (separator and decimal mark), or as JSON Lines, one object a profile. The
+// writer only makes the text, so that rows can be made on worker threads side by side and
+// written in input order.
 //
 // CSV: profile,N,H,B,Z,VM,ALFA,BETA,covered,status,notes, each number the shortest decimal that
 // reads back to its single, a field quoted when it holds the separator or a quote, lines ending
@@ -17,8 +19,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "console/byte_sink.h"
 
 namespace calc::batch {
 
@@ -57,28 +57,25 @@ struct ResultRow {
 class ResultWriter {
  public:
   // `full_depth`: the rows hold the columns over the whole depth.
-  ResultWriter(console::ByteSink& out, Format format, char separator, char decimal_mark,
-               bool full_depth = false);
-  // The CSV header line; nothing for JSON Lines.
-  void header();
-  void row(const ResultRow& row);
+  ResultWriter(Format format, char separator, char decimal_mark, bool full_depth = false);
+  // The CSV header line; empty for JSON Lines.
+  std::string header() const;
+  // The row's line, its line end included.
+  std::string row(const ResultRow& row) const;
 
  private:
   // A text field: shown (console/shown_text.h) unless it is the program's own safe text.
-  void field(std::string_view text, bool show = true);
-  void notes(std::span<const std::string> notes);
-  void number(const std::optional<float>& value);
-  void number(const std::optional<double>& value);
+  void field(std::string& line, std::string_view text, bool show = true) const;
+  void notes(std::string& line, std::span<const std::string> notes) const;
+  void number(std::string& line, const std::optional<float>& value) const;
+  void number(std::string& line, const std::optional<double>& value) const;
   // The columns over the whole depth, after a separator each (a comma in JSON, the key before).
-  void full_depth(const FullDepthColumns* full);
+  void full_depth(std::string& line, const FullDepthColumns* full) const;
 
-  console::ByteSink& out_;
   Format format_;
   char separator_;
   char decimal_mark_;
   bool full_depth_;
-  std::string line_;
-  std::string joined_;
 };
 
 }  // namespace calc::batch

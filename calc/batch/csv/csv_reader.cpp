@@ -18,8 +18,16 @@ constexpr std::size_t kLongestNamed = 20;
 
 }  // namespace
 
-CsvReader::CsvReader(console::ByteSource& in, char separator) : in_(in), separator_(separator) {
+CsvReader::CsvReader(console::ByteSource& in, char separator) : in_(in) {
+  set_separator(separator);
   buf_.resize(kChunk);
+}
+
+void CsvReader::set_separator(char separator) {
+  ends_run_[static_cast<unsigned char>(separator_)] = false;
+  separator_ = separator;
+  ends_run_['\r'] = ends_run_['\n'] = true;
+  ends_run_[static_cast<unsigned char>(separator_)] = true;
 }
 
 bool CsvReader::fill(std::size_t wanted) {
@@ -104,7 +112,8 @@ CsvReader::SeparatorLine CsvReader::take_separator_line() {
     taken.fault = reason + "more than one character as the separator";
   } else if (c == '\t' || (c > ' ' && c < 127 && c != '"' && c != '.' && c != '+' && c != '-' &&
                            !letter_or_digit)) {
-    taken.separator = separator_ = c;
+    set_separator(c);
+    taken.separator = c;
   } else {
     taken.fault = reason + "a separator that cannot stand between numbers";
   }
@@ -121,7 +130,7 @@ char CsvReader::find_separator(const std::vector<std::string>& wanted) {
   std::size_t best_found = 0;
   CsvField field;
   for (const char candidate : {',', ';', '\t'}) {
-    separator_ = candidate;
+    set_separator(candidate);
     pos_ = keep_from_;
     line_ = line;
     in_record_ = false;
@@ -142,7 +151,7 @@ char CsvReader::find_separator(const std::vector<std::string>& wanted) {
   keep_from_ = kNoMark;
   line_ = line;
   in_record_ = false;
-  separator_ = best;
+  set_separator(best);
   return best;
 }
 
@@ -176,6 +185,22 @@ bool CsvReader::next_field(CsvField* field) {
     field->quoted = false;
     field->fault = CsvField::Fault::kNone;
   }
+  if (pos_ < end_ && buf_[pos_] != '"') {
+    // Most fields: unquoted, and ended by a separator or a LF within what is read already.
+    const std::size_t run = run_end(pos_);
+    if (run < end_ && buf_[run] != '\r' && (field == nullptr || run - pos_ <= kLongestField)) {
+      if (run > pos_) {
+        record_empty_ = false;
+        if (field != nullptr) field->text.assign(buf_.data() + pos_, run - pos_);
+      }
+      pos_ = run + 1;
+      if (buf_[run] == '\n') {
+        ++line_;
+        in_record_ = false;
+      }
+      return true;
+    }
+  }
   if (peek() == '"') {
     ++pos_;
     record_empty_ = false;
@@ -199,9 +224,7 @@ bool CsvReader::next_field(CsvField* field) {
   }
   for (;;) {
     // A run of ordinary characters at once.
-    std::size_t run = pos_;
-    while (run < end_ && buf_[run] != separator_ && buf_[run] != '\n' && buf_[run] != '\r')
-      ++run;
+    const std::size_t run = run_end(pos_);
     if (run > pos_) {
       record_empty_ = false;
       if (field != nullptr) {

@@ -8,8 +8,12 @@
 // else is an ordinary character. A UTF-8 byte order mark at the start of the input is dropped.
 // Records that hold nothing (an empty line, or only separators) are passed over.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,11 +82,40 @@ class CsvReader {
   }
   // Whether a line end (LF or CR LF) starts here; consumes it when it does.
   bool take_line_end();
+  // Where the run of ordinary characters that starts at `from` ends in what is read: at the
+  // separator, a CR, a LF or the end of the buffer.
+  std::size_t run_end(std::size_t from) const {
+    while (from < end_ && !ends_run_[static_cast<unsigned char>(buf_[from])])
+      ++from;
+    return from;
+  }
   void keep(CsvField* field, char c);
+  // Reads with `separator` from now on.
+  void set_separator(char separator);
 
   console::ByteSource& in_;
-  char separator_;
-  std::vector<char> buf_;
+  char separator_ = ',';
+  std::array<bool, 256> ends_run_{};  // the separator, CR and LF
+  // The bytes read; its room is not cleared first (the most of it is read into at once).
+  class Buffer {
+   public:
+    char* data() { return bytes_.get(); }
+    const char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    char operator[](std::size_t k) const { return bytes_[k]; }
+    // Keeps the bytes it holds.
+    void resize(std::size_t size) {
+      std::unique_ptr<char[]> more = std::make_unique_for_overwrite<char[]>(size);
+      if (size_ > 0) std::memcpy(more.get(), bytes_.get(), std::min(size, size_));
+      bytes_ = std::move(more);
+      size_ = size;
+    }
+
+   private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+  };
+  Buffer buf_;
   std::size_t pos_ = 0, end_ = 0;
   // While the header is looked ahead at: the first byte that must stay in the buffer.
   std::size_t keep_from_ = kNoMark;
