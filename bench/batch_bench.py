@@ -3,10 +3,12 @@
 
 One CSV of 10^6 points (10^5 profiles of 10 points) is read by `quelb --batch` on 1, 2, 4 and 8
 processors (taskset on the least busy of those the bench may use, so that the default, one
-thread a processor, is what runs) and by a pandas implementation of the same formulas (float64,
-vectorised, writing the same columns, on every processor). Three rounds, each running all of
-them once; the best wall time of each and each one's peak RSS are printed. run_bench.py calls
-measure() and holds it to its targets.
+thread a processor, is what runs), on each also with --extrapolate (every profile over its whole
+depth as well, with the spread of six combinations of the zones' laws and so a fit of the
+exponent each), and by a pandas implementation of the program's formulas (float64, vectorised,
+writing the same columns, on every processor). Three rounds, each running all of them once; the
+best wall time of each and each one's peak RSS are printed. run_bench.py calls measure() and
+holds it to its targets.
 
 It needs Debian's python3-pandas for the system's python3 (/usr/bin/python3), time (/usr/bin/time)
 and taskset (util-linux).
@@ -111,8 +113,8 @@ def missing():
 
 
 def measure(build):
-    """{"pandas": (s, KiB), 1: (s, KiB), 2: ..., 8: ...}; a number of processors that the bench
-    may not use is left out."""
+    """{"pandas": (s, KiB), 1: (s, KiB), 2: ..., 8: ..., (1, "--extrapolate"): ..., ...}; a number
+    of processors that the bench may not use is left out."""
     need = missing()
     if need:
         sys.exit(f"the batch benchmark needs: apt-get install {' '.join(need)}")
@@ -130,10 +132,13 @@ def measure(build):
                 if cpus is not None:
                     taskset = ["taskset", "-c", ",".join(str(c) for c in cpus)]
                     runs.setdefault(count, []).append(timed(taskset + quelb))
+                    runs.setdefault((count, "--extrapolate"), []).append(
+                        timed(taskset + quelb + ["--extrapolate"]))
     return {name: (min(r[0] for r in rs), max(r[1] for r in rs)) for name, rs in runs.items()}
 
 
 if __name__ == "__main__":
     for name, (s, rss) in measure(sys.argv[1] if len(sys.argv) > 1 else "build").items():
-        label = name if name == "pandas" else f"quelb on {name}"
-        print(f"{label:14}{s:8.3f} s{rss / 1024:8.2f} MB")
+        label = name if name == "pandas" else f"quelb on {name}" if isinstance(
+            name, int) else f"quelb on {name[0]} {name[1]}"
+        print(f"{label:30}{s:8.3f} s{rss / 1024:8.2f} MB")

@@ -275,6 +275,9 @@ def main():
         if count in batch:
             seconds, rss = batch[count]
             print(f"   {label:24}{seconds:>10.3f}{rss / 1024:>9.2f} MB{pandas_s / seconds:>10.2f}")
+            x_seconds, x_rss = batch[(count, "--extrapolate")]
+            print(f"   {'  --extrapolate':24}{x_seconds:>10.3f}{x_rss / 1024:>9.2f} MB"
+                  f"{pandas_s / x_seconds:>10.2f}   {x_seconds / seconds:.2f} x without")
         else:
             print(f"   {label:24}   (the bench may not use {count})")
     if 8 in batch:
@@ -288,8 +291,14 @@ def main():
            "the same on one thread: no slower than before the work was spread over threads, "
            f"which took {ONE_PROCESSOR_BEFORE} x pandas' time on one processor")
     target("batch peak RSS <= 8 MB on every number of processors",
-           all(batch[c][1] <= 8192 for c in batch_bench.PROCESSORS if c in batch),
-           "a bounded number of profiles held, however large the file and however many threads")
+           all(batch[c][1] <= 8192 for c in batch if c != "pandas"),
+           "a bounded number of profiles held, however large the file and however many threads, "
+           "with --extrapolate or without")
+    target("batch --extrapolate <= 2 x its time without, on every number of processors",
+           all(batch[(c, "--extrapolate")][0] <= 2 * batch[c][0]
+               for c in batch_bench.PROCESSORS if c in batch),
+           "each profile also over its whole depth: its exponent fitted, seven combinations of "
+           "the zones' laws integrated and ten more columns written")
 
     if missed:
         print(f"\nmake bench: {len(missed)} target(s) missed: {'; '.join(missed)}")

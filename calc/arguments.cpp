@@ -3,13 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "calc/zones/zone_options.h"
+
 namespace calc {
 
 namespace {
 
 constexpr std::string_view kHelp =
     "Usage: quelb [OPTION]\n"
-    "  or:  quelb --batch [--format csv|json] [--plot FILE.svg] [--jobs N] [FILE...]\n"
+    "  or:  quelb --batch [--extrapolate[=TOP/BOTTOM] [--exponent M|fit]]\n"
+    "             [--format csv|json] [--plot FILE.svg] [--jobs N] [FILE...]\n"
     "Mean velocity and the Coriolis (ALFA) and Boussinesq (BETA) coefficients of a\n"
     "measured velocity profile in a trapezoidal channel, by trapezoidal integration\n"
     "over the height.\n"
@@ -39,6 +42,16 @@ constexpr std::string_view kHelp =
     "  --format csv|json  rows as CSV in the input's own form (the default), or as\n"
     "                 JSON Lines, one object a profile\n"
     "  --plot FILE.svg  also draw the first 12 profiles, V/VM against Y/H\n"
+    "  --extrapolate[=TOP/BOTTOM]  also compute each profile over the whole depth,\n"
+    "                 the unmeasured top and bottom extended by a law: TOP power,\n"
+    "                 constant or 3-point, BOTTOM power or no-slip (power/power);\n"
+    "                 ten columns before notes: top,bottom,exponent,VM_full,\n"
+    "                 ALFA_full,BETA_full,Q_full,u_VM,u_ALFA,u_BETA, the u_ the\n"
+    "                 spread of six combinations of the laws; with --plot, the\n"
+    "                 profiles over the whole depth, V/VM_full against Y/H. The\n"
+    "                 other columns keep the program's own rule\n"
+    "  --exponent M|fit  with --extrapolate, the power laws' exponent, 0 < M <= 1\n"
+    "                 (1/6), or fitted to each profile\n"
     "  --jobs N       compute on N threads (at most 64), the rows the same; 0, the\n"
     "                 default: one for each processor the program may use\n"
     "\n"
@@ -116,7 +129,7 @@ bool batch_asked(std::span<const char* const> args) {
     const std::string_view arg = args[i];
     if (arg == "--") return false;
     if (arg == "--batch") return true;
-    if (arg == "--format" || arg == "--plot" || arg == "--jobs") ++i;
+    if (arg == "--format" || arg == "--plot" || arg == "--exponent" || arg == "--jobs") ++i;
   }
   return false;
 }
@@ -128,6 +141,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
   line.action = Action::kBatch;
   batch::BatchOptions& options = line.batch_options;
   bool options_end = false;
+  bool exponent_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     const bool option = !options_end && arg.size() > 1 && arg[0] == '-';
@@ -150,13 +164,27 @@ CommandLine parse_batch(std::span<const char* const> args) {
       value = arg.substr(eq + 1);
       has_value = true;
     }
-    if (name != "--format" && name != "--plot" && name != "--jobs")
+    // Bare --extrapolate is power/power: its value only ever follows "=".
+    if (name == "--extrapolate") {
+      options.extrapolate = true;
+      const zones::MethodsChoice choice =
+          has_value ? zones::parse_methods(value) : zones::MethodsChoice{};
+      if (!choice.refusal.empty()) return refused(choice.refusal);
+      options.methods = choice.methods;
+      continue;
+    }
+    if (name != "--format" && name != "--plot" && name != "--exponent" && name != "--jobs")
       return refused("unknown option '" + std::string(arg) + "'");
     if (!has_value) {
       if (i + 1 == args.size()) return refused("option '" + std::string(name) + "' needs a value");
       value = args[++i];
     }
-    if (name == "--plot") {
+    if (name == "--exponent") {
+      const zones::ExponentChoice choice = zones::parse_exponent(value);
+      if (!choice.refusal.empty()) return refused(choice.refusal);
+      options.exponent = choice.exponent;
+      exponent_given = true;
+    } else if (name == "--plot") {
       if (value.empty()) return refused("option '--plot' needs a file name");
       if (!ends_in_svg(value))
         return refused("the plot's file '" + std::string(value) + "' does not end in .svg");
@@ -175,6 +203,9 @@ CommandLine parse_batch(std::span<const char* const> args) {
       return refused("unknown format '" + std::string(value) + "', csv or json");
     }
   }
+  // The exponent is that of the zones' power laws: without them it would be ignored.
+  if (exponent_given && !options.extrapolate)
+    return refused("option '--exponent' is taken with --extrapolate");
   return line;
 }
 

@@ -90,6 +90,61 @@ TEST(Arguments, BatchAnywhereAmongTheOptions) {
   }
 }
 
+// The laws of the zones and their exponent, anywhere among the options; the value of
+// --extrapolate only after "=" (the refusals: tests/extrapolate_program_test.cpp).
+TEST(Arguments, ExtrapolateAndExponent) {
+  using zones::Bottom;
+  using zones::Top;
+  const struct {
+    std::vector<const char*> args;
+    bool extrapolate;
+    zones::Methods methods;
+    zones::Exponent exponent;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{"--batch", "f"}, false, {}, {}, {"f"}},
+      {{"--batch", "--extrapolate"}, true, {}, {}, {}},
+      {{"--extrapolate=3-point/no-slip", "f", "--batch"},
+       true,
+       {Top::kThreePoint, Bottom::kNoSlip},
+       {},
+       {"f"}},
+      {{"--batch", "--exponent", "fit", "--extrapolate=constant/power"},
+       true,
+       {Top::kConstant, Bottom::kPower},
+       {true},
+       {}},
+      {{"--exponent=0.25", "--batch", "--extrapolate"}, true, {}, {false, 0.25}, {}},
+      {{"--batch", "--extrapolate", "power/no-slip"}, true, {}, {}, {"power/no-slip"}},
+      // The last one given counts; bare, it is power/power.
+      {{"--batch", "--extrapolate=power/no-slip", "--extrapolate", "--exponent", "1", "--exponent",
+        "0.5"},
+       true,
+       {},
+       {false, 0.5},
+       {}},
+      {{"--batch", "--extrapolate", "--extrapolate=constant/no-slip"},
+       true,
+       {Top::kConstant, Bottom::kNoSlip},
+       {},
+       {}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse(c.args);
+    SCOPED_TRACE(c.args.back());
+    ASSERT_EQ(line.action, Action::kBatch) << line.text;
+    const batch::BatchOptions& o = line.batch_options;
+    EXPECT_EQ(o.extrapolate, c.extrapolate);
+    EXPECT_EQ(o.methods, c.methods);
+    EXPECT_EQ(o.exponent.fit, c.exponent.fit);
+    EXPECT_EQ(o.exponent.value, c.exponent.value);
+    EXPECT_EQ(o.files, c.files);
+  }
+  // --exponent takes the next argument as its value, --batch as well.
+  EXPECT_EQ(parse({"--exponent", "--batch"}).text,
+            "unknown option '--exponent' (see quelb --help)");
+}
+
 TEST(Arguments, HelpAndVersionAnswerOnStandardOutput) {
   for (const char* arg : {"-h", "--help", "-V", "--version"}) {
     SCOPED_TRACE(arg);

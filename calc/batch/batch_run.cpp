@@ -49,7 +49,9 @@ class Run {
  public:
   Run(const BatchOptions& options, console::ByteSink& out, console::ByteSink& err,
       console::ShownCharset err_charset)
-      : options_(options), out_(out), err_(err), err_charset_(err_charset) {}
+      : options_(options), out_(out), err_(err), err_charset_(err_charset) {
+    if (options.extrapolate) full_depth_ = FullDepthChoice{options.methods, options.exponent};
+  }
 
   // The system's reason for a file that cannot be read or written.
   void file_failed(const std::string& name, std::string_view reason) {
@@ -73,16 +75,17 @@ class Run {
       ProfileReader reader(text,
                            options_.files.size() > 1 ? console::shown(shown_name(name)) + " " : "");
       if (!writer_) {
-        writer_.emplace(options_.format, reader.separator(), reader.decimal_mark());
+        writer_.emplace(options_.format, reader.separator(), reader.decimal_mark(),
+                        options_.extrapolate);
         out_.write(writer_->header());
         shown_mark_ = options_.format == Format::kJson ? '.' : reader.decimal_mark();
         if (const unsigned jobs = std::min(options_.jobs, kMostJobs); jobs > 1)
-          pool_.emplace(jobs, *writer_);
+          pool_.emplace(jobs, *writer_, full_depth());
       }
       reader.set_shown_mark(shown_mark_);
       while (reader.next(profile_)) {
         if (!pool_) {
-          write(work_on_profile(profile_, *writer_));
+          write(work_on_profile(profile_, *writer_, full_depth()));
           continue;
         }
         pool_->submit(profile_);
@@ -120,12 +123,15 @@ class Run {
   }
 
   int status() const { return status_; }
+  // The laws of the zones with --extrapolate, else none.
+  const FullDepthChoice* full_depth() const { return full_depth_ ? &*full_depth_ : nullptr; }
   // From now on the computed profiles are drawn as well.
-  void start_plot() { plot_.emplace(); }
+  void start_plot() { plot_.emplace(full_depth_ ? std::optional(*full_depth_) : std::nullopt); }
   const SvgPlot* plot() const { return plot_ ? &*plot_ : nullptr; }
 
  private:
   const BatchOptions& options_;
+  std::optional<FullDepthChoice> full_depth_;
   console::ByteSink& out_;
   console::ByteSink& err_;
   console::ShownCharset err_charset_;

@@ -1,9 +1,10 @@
 #pragma once
-// The batch form: quelb --batch [--format csv|json] [--plot FILE.svg] [--jobs N] [FILE...].
-// Reads the profiles of each file in turn (standard input for "-" or when no file is named),
-// computes each as the dialogue would (on `jobs` threads, calc/batch/profile_pool.h) and writes
-// the rows in input order, each at the latest when more input is waited for, keeping a bounded
-// number in flight. The rows are the same bytes whatever the number of threads.
+// The batch form: quelb --batch [--extrapolate[=TOP/BOTTOM] [--exponent M|fit]]
+// [--format csv|json] [--plot FILE.svg] [--jobs N] [FILE...]. Reads the profiles of each file
+// in turn (standard input for "-" or when no file is named), computes each as the dialogue
+// would (on `jobs` threads, calc/batch/profile_pool.h) and writes the rows in input order, each
+// at the latest when more input is waited for, keeping a bounded number in flight. The rows are
+// the same bytes whatever the number of threads.
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "calc/batch/result_writer.h"
+#include "calc/zones/zone_options.h"
 #include "console/byte_sink.h"
 #include "console/byte_source.h"
 #include "console/shown_text.h"
@@ -28,6 +30,11 @@ struct BatchOptions {
   // thread alone, more have workers beside it (at most kMostJobs in all). 0 stands for the
   // processors the process may use, which the program's entry finds (run_batch takes 0 as 1).
   unsigned jobs = 0;
+  // --extrapolate[=TOP/BOTTOM] and --exponent M|fit: the laws of the unmeasured zones. With
+  // `extrapolate` each profile is also computed over its whole depth (calc/batch/full_depth.h).
+  bool extrapolate = false;
+  zones::Methods methods;
+  zones::Exponent exponent;
 };
 
 // A file the plot is written to, created before the first profile is read.

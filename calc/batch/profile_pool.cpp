@@ -6,8 +6,10 @@
 
 namespace calc::batch {
 
-ProfilePool::ProfilePool(unsigned threads, const ResultWriter& writer)
+ProfilePool::ProfilePool(unsigned threads, const ResultWriter& writer,
+                         const FullDepthChoice* full_depth)
     : writer_(writer),
+      full_depth_(full_depth),
       window_(kBatch * std::clamp<std::size_t>(kBatchesPerThread * threads, 2 * kBatchesPerThread,
                                                kMostBatches)) {
   // A thread the system will not start is one fewer: the caller's thread works in any case.
@@ -30,7 +32,7 @@ ProfilePool::~ProfilePool() {
 
 void ProfilePool::work_on(Batch& batch) const {
   for (std::size_t k = 0; k < batch.count; ++k)
-    batch.rows[k] = work_on_profile(batch.texts[k], writer_);
+    batch.rows[k] = work_on_profile(batch.texts[k], writer_, full_depth_);
 }
 
 void ProfilePool::dispatch(Batch& batch) {

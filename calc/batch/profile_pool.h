@@ -29,8 +29,10 @@ class ProfilePool {
   static constexpr std::size_t kMostBytes = std::size_t{2} << 20;
 
   // `threads` threads work: the caller's and threads - 1 workers (none for 0 or 1). `writer`
-  // makes the rows, and outlives the pool.
-  ProfilePool(unsigned threads, const ResultWriter& writer);
+  // makes the rows, and outlives the pool; with `full_depth` (which outlives it too) each
+  // profile is extended over its whole depth as well (work_on_profile).
+  ProfilePool(unsigned threads, const ResultWriter& writer,
+              const FullDepthChoice* full_depth = nullptr);
   ~ProfilePool();
   ProfilePool(const ProfilePool&) = delete;
   ProfilePool& operator=(const ProfilePool&) = delete;
@@ -71,6 +73,7 @@ class ProfilePool {
   void work();
 
   const ResultWriter& writer_;
+  const FullDepthChoice* const full_depth_;
   const std::size_t window_;
   std::mutex mutex_;
   std::condition_variable work_ready_;

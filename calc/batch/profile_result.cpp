@@ -31,7 +31,7 @@ class FilePoints final : public PointAnswers {
 
 }  // namespace
 
-ProfileResult compute_profile(const ProfileInput& in) {
+ProfileResult compute_profile(const ProfileInput& in, const FullDepthChoice* full_depth) {
   ProfileResult result;
   const PointOrder order = point_order(in);
   if (!order.fault.empty()) {
@@ -58,6 +58,11 @@ ProfileResult compute_profile(const ProfileInput& in) {
     result.error = ending.error_code;
   }
   result.notes = profile_notes(in, order.reversed, profile, result);
+  if (full_depth && result.error == 0) {
+    result.full = batch::full_depth(in, order.reversed, *full_depth);
+    for (std::string& note : full_depth_notes(in, order.reversed, *result.full))
+      result.notes.push_back(std::move(note));
+  }
   return result;
 }
 

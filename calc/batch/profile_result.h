@@ -3,10 +3,13 @@
 // the same error where the dialogue's run would end.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "calc/batch/full_depth.h"
 #include "calc/batch/profile_reader.h"
+#include "calc/zones/extrapolation.h"
 
 namespace calc::batch {
 
@@ -22,12 +25,16 @@ struct ProfileResult {
   float covered = 0;
   // What the row says beside them, in plain words.
   std::vector<std::string> notes;
+  // With --extrapolate, for a profile the program computed: the profile over its whole depth,
+  // or why it could not be extended (its failure; the reason is among the notes).
+  std::optional<zones::Extrapolation> full;
 };
 
 // The profile's rows typed as the dialogue's answers: N the number of rows, H, B and Z, the
 // velocities and the heights in the order of increasing height (reversed when they were given
 // from the surface down), through the dialogue's own loops (calc/calculation.h). `in` has no
-// fault.
-ProfileResult compute_profile(const ProfileInput& in);
+// fault. With `full_depth`, a profile computed is extended over its whole depth as well
+// (calc/batch/full_depth.h), its notes after the others.
+ProfileResult compute_profile(const ProfileInput& in, const FullDepthChoice* full_depth = nullptr);
 
 }  // namespace calc::batch

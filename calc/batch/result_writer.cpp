@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/numbers/shortest_decimal.h"
+#include "console/numbers/shortest_double.h"
 #include "console/shown_text.h"
 
 namespace calc::batch {
@@ -12,6 +13,10 @@ namespace {
 
 constexpr std::string_view kNames[] = {"profile", "N",    "H",       "B",      "Z",    "VM",
                                        "ALFA",    "BETA", "covered", "status", "notes"};
+constexpr std::size_t kNotes = std::size(kNames) - 1;
+constexpr std::string_view kFullDepthNames[] = {"top",       "bottom",    "exponent", "VM_full",
+                                                "ALFA_full", "BETA_full", "Q_full",   "u_VM",
+                                                "u_ALFA",    "u_BETA"};
 
 void append_json_string(std::string& to, std::string_view shown_text) {
   to += '"';
@@ -24,16 +29,26 @@ void append_json_string(std::string& to, std::string_view shown_text) {
 
 }  // namespace
 
-ResultWriter::ResultWriter(Format format, char separator, char decimal_mark)
-    : format_(format), separator_(separator), decimal_mark_(decimal_mark) {}
+ResultWriter::ResultWriter(Format format, char separator, char decimal_mark, bool full_depth)
+    : format_(format),
+      separator_(separator),
+      decimal_mark_(decimal_mark),
+      full_depth_(full_depth) {}
 
 std::string ResultWriter::header() const {
   std::string line;
   if (format_ == Format::kJson) return line;
-  for (const std::string_view name : kNames) {
+  const auto add = [&](std::string_view name) {
     if (!line.empty()) line += separator_;
     line += name;
+  };
+  for (std::size_t k = 0; k < kNotes; ++k)
+    add(kNames[k]);
+  if (full_depth_) {
+    for (const std::string_view name : kFullDepthNames)
+      add(name);
   }
+  add(kNames[kNotes]);
   line += '\n';
   return line;
 }
@@ -75,9 +90,53 @@ void ResultWriter::number(std::string& line, const std::optional<float>& value) 
   }
 }
 
+void ResultWriter::number(std::string& line, const std::optional<double>& value) const {
+  if (value && std::isfinite(*value)) {
+    line += console::shortest_double(*value, format_ == Format::kJson ? '.' : decimal_mark_);
+  } else if (format_ == Format::kJson) {
+    line += "null";
+  }
+}
+
+void ResultWriter::full_depth(std::string& line, const FullDepthColumns* full) const {
+  const bool json = format_ == Format::kJson;
+  const std::string_view* name = kFullDepthNames;
+  const auto next = [&] {
+    if (json) {
+      line += ",\"";
+      line += *name++;
+      line += "\":";
+    } else {
+      line += separator_;
+    }
+  };
+  if (!full) {
+    for (std::size_t k = 0; k < std::size(kFullDepthNames); ++k) {
+      next();
+      if (json) line += "null";
+    }
+    return;
+  }
+  for (const std::string_view text : {full->top, full->bottom}) {
+    next();
+    if (json) {
+      append_json_string(line, text);
+    } else {
+      field(line, text, false);
+    }
+  }
+  const std::optional<double> numbers[] = {full->exponent, full->VM,   full->ALFA,   full->BETA,
+                                           full->Q,        full->u_VM, full->u_ALFA, full->u_BETA};
+  static_assert(2 + std::size(numbers) == std::size(kFullDepthNames));
+  for (const std::optional<double>& value : numbers) {
+    next();
+    number(line, value);
+  }
+}
+
 std::string ResultWriter::row(const ResultRow& row) const {
   std::string line;
-  line.reserve(128);
+  line.reserve(full_depth_ ? 320 : 128);
   const std::optional<float> numbers[] = {row.H,    row.B,    row.Z,      row.VM,
                                           row.ALFA, row.BETA, row.covered};
   if (format_ == Format::kJson) {
@@ -92,6 +151,7 @@ std::string ResultWriter::row(const ResultRow& row) const {
     }
     line += ",\"status\":";
     append_json_string(line, row.status);
+    if (full_depth_) full_depth(line, row.full);
     line += ",\"notes\":";
     notes(line, row.notes);
     line += "}\n";
@@ -105,6 +165,7 @@ std::string ResultWriter::row(const ResultRow& row) const {
     }
     line += separator_;
     field(line, row.status, false);
+    if (full_depth_) full_depth(line, row.full);
     line += separator_;
     notes(line, row.notes);
     line += '\n';

@@ -8,6 +8,11 @@
 // reads back to its single, a field quoted when it holds the separator or a quote, lines ending
 // in LF; the notes joined with "; ", empty when there are none. JSON: the same names, numbers as
 // JSON numbers, a number that is not known as null, the notes joined as in CSV.
+//
+// With --extrapolate ten columns more stand between status and notes:
+// top,bottom,exponent,VM_full,ALFA_full,BETA_full,Q_full,u_VM,u_ALFA,u_BETA, each number the
+// shortest decimal that reads back to its double; for a profile not extended all ten are empty
+// (null in JSON).
 
 #include <cstddef>
 #include <optional>
@@ -27,6 +32,14 @@ enum class Outcome {
   kUnordered,  // the points' heights go both ways
 };
 
+// A profile over its whole depth, as its row gives it: the laws taken, the exponent used, the
+// coefficients, and their spread over the methods when it is known.
+struct FullDepthColumns {
+  std::string_view top, bottom;
+  double exponent = 0, VM = 0, ALFA = 0, BETA = 0, Q = 0;
+  std::optional<double> u_VM, u_ALFA, u_BETA;
+};
+
 struct ResultRow {
   std::string_view profile;  // as read: shown again with every control character escaped
   std::size_t N = 0;
@@ -37,11 +50,14 @@ struct ResultRow {
   std::string_view status;
   // The program's own words, as the status.
   std::span<const std::string> notes;
+  // With the columns over the whole depth: the profile's, or none when it was not extended.
+  const FullDepthColumns* full = nullptr;
 };
 
 class ResultWriter {
  public:
-  ResultWriter(Format format, char separator, char decimal_mark);
+  // `full_depth`: the rows hold the columns over the whole depth.
+  ResultWriter(Format format, char separator, char decimal_mark, bool full_depth = false);
   // The CSV header line; empty for JSON Lines.
   std::string header() const;
   // The row's line, its line end included.
@@ -52,10 +68,14 @@ class ResultWriter {
   void field(std::string& line, std::string_view text, bool show = true) const;
   void notes(std::string& line, std::span<const std::string> notes) const;
   void number(std::string& line, const std::optional<float>& value) const;
+  void number(std::string& line, const std::optional<double>& value) const;
+  // The columns over the whole depth, after a separator each (a comma in JSON, the key before).
+  void full_depth(std::string& line, const FullDepthColumns* full) const;
 
   Format format_;
   char separator_;
   char decimal_mark_;
+  bool full_depth_;
 };
 
 }  // namespace calc::batch

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "console/arith/arithmetic.h"
 #include "console/numbers/decimal_digits.h"
+#include "console/numbers/decimal_layout.h"
 #include "console/numbers/number_convert.h"
 #include "console/numbers/number_scan.h"
 
@@ -15,41 +15,7 @@ namespace console {
 
 namespace {
 
-// Significant digits and the power of ten of the first one: value = 0.d1d2... x 10^point.
-struct Digits {
-  char digits[17] = {};
-  int count = 0;
-  int point = 0;
-};
-
-std::string layout(bool negative, const Digits& d, char mark) {
-  std::string text = negative ? "-" : "";
-  const int exponent = d.point - 1;
-  if (exponent >= -5 && exponent < 9) {
-    if (d.point <= 0) {
-      text += '0';
-      text += mark;
-      text.append(static_cast<std::size_t>(-d.point), '0');
-      text.append(d.digits, static_cast<std::size_t>(d.count));
-    } else if (d.count <= d.point) {
-      text.append(d.digits, static_cast<std::size_t>(d.count));
-      text.append(static_cast<std::size_t>(d.point - d.count), '0');
-    } else {
-      text.append(d.digits, static_cast<std::size_t>(d.point));
-      text += mark;
-      text.append(d.digits + d.point, static_cast<std::size_t>(d.count - d.point));
-    }
-    return text;
-  }
-  text += d.digits[0];
-  if (d.count > 1) {
-    text += mark;
-    text.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
-  }
-  char exp[16];
-  std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return text + exp;
-}
+using Digits = SignificantDigits;
 
 // Whether the digits read back to `value` as the program's reading takes a typed decimal: the
 // digits as a whole number times a power of ten, rounded to a double, then to a single. The
@@ -188,9 +154,9 @@ std::string shortest_decimal(float value, char decimal_mark) {
     found = shorter;
     --lo;
   }
-  std::string text = layout(negative, found.low_reads ? found.low : found.high, '.');
+  std::string text = decimal_layout(negative, found.low_reads ? found.low : found.high, '.');
   // The text itself, read as a typed answer, is the stored value again.
-  if (!reads_back(text, value)) text = layout(negative, exact, '.');
+  if (!reads_back(text, value)) text = decimal_layout(negative, exact, '.');
   if (decimal_mark != '.') {
     for (char& c : text)
       if (c == '.') c = decimal_mark;
