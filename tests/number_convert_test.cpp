@@ -157,6 +157,14 @@ TEST(DecimalToDouble, StoredPowersOfTenAreTheCorrectlyRoundedOnes) {
       ASSERT_EQ(mpq_class(*got), *want) << significand << "E" << 16 * k + rest;
       for (int side = 0; side < 2; ++side)
         told_apart[side] = told_apart[side] || scaled(significand, rest, neighbours[side]) != want;
+      // A record of fewer digits, as a shortest decimal is read back, scales the same way.
+      std::uint64_t fewer = significand;
+      for (int cut = tries % 18; cut > 0; --cut)
+        fewer /= 10;
+      const std::optional<mpq_class> fewer_want = scaled(fewer, rest, stored);
+      const std::optional<double> fewer_got = decimal_to_double(false, fewer, 16 * k + rest);
+      ASSERT_EQ(fewer_got.has_value(), fewer_want.has_value()) << fewer << "E" << 16 * k + rest;
+      if (fewer_got) ASSERT_EQ(mpq_class(*fewer_got), *fewer_want) << fewer << "E" << 16 * k + rest;
     }
     EXPECT_TRUE(told_apart[0] && told_apart[1])
         << "no record told the neighbours apart in " << tries << " tries";

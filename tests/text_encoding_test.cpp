@@ -72,6 +72,29 @@ TEST(TextEncoding, Utf8PassesAndWindows1252IsConverted) {
   }
 }
 
+// The line told is counted over the whole text read before it: lines of every length from 0
+// to 40 bytes, so that line feeds stand at every place in eight bytes, with "\xc5\x8a" (whose
+// second byte is a line feed with its top bit set) and other bytes near one, past the 64 KB
+// that are read at once.
+TEST(TextEncoding, MixingToldAtItsLineFarIntoTheText) {
+  std::string input;
+  long lines = 0;
+  for (int round = 0; round < 100; ++round) {
+    for (int length = 0; length <= 40; ++length) {
+      for (int k = 0; k < length; ++k)
+        input += k % 5 == 1 ? "\xc5\x8a" : k % 3 == 0 ? "\x0b" : k % 2 == 0 ? "\t" : "x";
+      input += '\n';
+      ++lines;
+    }
+  }
+  input += "\xff\n";
+  const Read r = read_all(input, 1 << 16, 4096);
+  ASSERT_EQ(r.told.size(), 1u);
+  EXPECT_EQ(r.told[0], "line " + std::to_string(lines + 1) +
+                           ": not UTF-8, though line 3 is: the text mixes encodings, read as "
+                           "UTF-8 (the other bytes shown as \\xNN)");
+}
+
 TEST(Utf8, Sequences) {
   std::uint32_t code = 0;
   EXPECT_EQ(console::utf8_sequence("a", code), 1u);

@@ -129,20 +129,22 @@ std::vector<std::string> profile_notes(const ProfileInput& in, bool reversed, co
                       first_pair);
   }
 
-  // "a point below the bed: Y -0.1 at line 3", "2 points below the bed: the first ...".
-  const auto told = [&](std::size_t count, const std::string& where) {
+  // "a point below the bed: Y -0.1 at line 3", "2 points below the bed: the first ...". The
+  // words for where are made only when some point is there: H's number is dear to write.
+  const auto told = [&](std::size_t count, const auto& where_of) {
     if (count == 0) return;
+    const std::string where = where_of();
     const std::string point = "Y " + words.number(first->Y) + " at " + words.line(first->line);
     notes.push_back(count == 1 ? "a point " + where + ": " + point
                                : Words::points(count) + " " + where + ": the first " + point);
   };
   told(count_points(
            in, [](const Point& q) { return q.Y < 0; }, &first),
-       "below the bed");
+       [] { return std::string("below the bed"); });
   if (in.H > 0) {
     told(count_points(
              in, [&](const Point& q) { return q.Y > in.H; }, &first),
-         "above the surface (H " + words.number(in.H) + ")");
+         [&] { return "above the surface (H " + words.number(in.H) + ")"; });
   }
   if (const std::size_t back = count_points(
           in, [](const Point& q) { return q.V < 0; }, &first))

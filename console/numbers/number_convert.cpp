@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -91,6 +92,38 @@ static_assert(kLowestBlock * 16 <= kLowestPower &&
 // largest finite single, 2^128 - 2^104, and 2^128, and the tie goes to 2^128 (the even one).
 constexpr double kSingleOverflow = 0x1.ffffffp127;
 
+// A normal extended real as its significand, leading bit set, and the power of two of that bit.
+struct Normal {
+  std::uint64_t significand;
+  int exponent;
+};
+
+// a * b rounded once to 64 bits, to nearest with ties to even: the bits Real's product gives
+// for two normal operands whose product stays in its range, as every one here does.
+Normal times(Normal a, Normal b) {
+  unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
+  int exponent = a.exponent + b.exponent;
+  if ((product >> 127) != 0) {
+    ++exponent;
+  } else {
+    product <<= 1;
+  }
+  auto kept = static_cast<std::uint64_t>(product >> 64);
+  const auto rest = static_cast<std::uint64_t>(product);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  kept += static_cast<std::uint64_t>((rest > kHalf) | ((rest == kHalf) & ((kept & 1) != 0)));
+  if (kept == 0) {  // rounded up to 2^64
+    kept = kHalf;
+    ++exponent;
+  }
+  return {kept, exponent};
+}
+
+Normal normal(std::uint64_t whole) {
+  const int shift = std::countl_zero(whole);
+  return {whole << shift, 63 - shift};
+}
+
 }  // namespace
 
 std::optional<double> decimal_to_double(bool negative, std::uint64_t significand,
@@ -99,11 +132,28 @@ std::optional<double> decimal_to_double(bool negative, std::uint64_t significand
   const int p = static_cast<int>(std::clamp(power, kLowestPower, kHighestPower));
   const int block = p >= 0 ? p / 16 : -((15 - p) / 16);
   const int rest = p - 16 * block;
-  Real x = significand;
-  x = x * kSmallPowers[static_cast<std::size_t>(rest)];
-  x = x * kBlockPowers[static_cast<std::size_t>(block - kLowestBlock)];
-  if (x >= Real(std::numeric_limits<double>::max())) return std::nullopt;
-  const double d = static_cast<double>(x);
+  const Real& scale = kBlockPowers[static_cast<std::size_t>(block - kLowestBlock)];
+  const Normal x =
+      times(times(normal(significand), normal(kSmallPowers[static_cast<std::size_t>(rest)])),
+            {scale.significand(), scale.biased_exponent() - Real::kBias});
+  double d = 0;
+  if (x.exponent >= -1022 && x.exponent < 1023) {
+    // A normal double, rounded to 53 bits to nearest even; a carry past them is the next power
+    // of two, which the exponent field takes as it is.
+    constexpr int kDrop = 11;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDrop - 1);
+    std::uint64_t kept = x.significand >> kDrop;
+    const std::uint64_t rest_bits = x.significand & ((std::uint64_t{1} << kDrop) - 1);
+    kept += static_cast<std::uint64_t>((rest_bits > kHalf) |
+                                       ((rest_bits == kHalf) & ((kept & 1) != 0)));
+    d = std::bit_cast<double>((static_cast<std::uint64_t>(x.exponent + 1022) << 52) + kept);
+  } else {
+    // Near the top of the range, or a denormal.
+    const Real wide =
+        Real::from_bits(static_cast<std::uint16_t>(x.exponent + Real::kBias), x.significand);
+    if (wide >= Real(std::numeric_limits<double>::max())) return std::nullopt;
+    d = static_cast<double>(wide);
+  }
   return negative ? -d : d;
 }
 

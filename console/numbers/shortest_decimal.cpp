@@ -9,7 +9,6 @@
 #include "console/numbers/decimal_digits.h"
 #include "console/numbers/decimal_layout.h"
 #include "console/numbers/number_convert.h"
-#include "console/numbers/number_scan.h"
 
 namespace console {
 
@@ -17,17 +16,30 @@ namespace {
 
 using Digits = SignificantDigits;
 
-// Whether the digits read back to `value` as the program's reading takes a typed decimal: the
-// digits as a whole number times a power of ten, rounded to a double, then to a single. The
-// same as reading their layout, without writing and lexing it.
-bool digits_read_back(bool negative, const Digits& d, float value) {
-  std::uint64_t significand = 0;
+// The digits as a whole number of `length` digits, filled up with zeros; length is at most 18.
+std::uint64_t whole_number(const Digits& d, int length) {
+  std::uint64_t n = 0;
   for (int i = 0; i < d.count; ++i)
-    significand = significand * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
-  const std::optional<double> wide = decimal_to_double(negative, significand, d.point - d.count);
+    n = n * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+  for (int i = d.count; i < length; ++i)
+    n *= 10;
+  return n;
+}
+
+// Whether significand * 10^power reads back to `value` as the program's reading takes a typed
+// decimal: rounded to a double, then to a single.
+bool reads_back(bool negative, std::uint64_t significand, int power, float value) {
+  const std::optional<double> wide = decimal_to_double(negative, significand, power);
   if (!wide) return false;
   const std::optional<float> single = double_to_single(*wide);
   return single && same_single(*single, value);
+}
+
+// Whether the digits, as a whole number times a power of ten, read back to `value`. Reading
+// their layout takes 18 digits and can round otherwise (reads_back_as_typed), so this guides
+// the search that the text is then checked against.
+bool digits_read_back(bool negative, const Digits& d, float value) {
+  return reads_back(negative, whole_number(d, d.count), d.point - d.count, value);
 }
 
 // The same question answered in the machine's double arithmetic, for digits whose whole number
@@ -41,18 +53,19 @@ bool digits_read_back_roughly(bool negative, const Digits& d, float value) {
   const int power = d.point - d.count;
   if (power < -22 || power > 22 || std::fabs(value) < 1e-30f || std::fabs(value) > 1e30f)
     return digits_read_back(negative, d, value);
-  std::uint64_t significand = 0;
-  for (int i = 0; i < d.count; ++i)
-    significand = significand * 10 + static_cast<std::uint64_t>(d.digits[i] - '0');
+  const std::uint64_t significand = whole_number(d, d.count);
   const double magnitude = power >= 0 ? static_cast<double>(significand) * kPowers[power]
                                       : static_cast<double>(significand) / kPowers[-power];
   const auto single = static_cast<float>(negative ? -magnitude : magnitude);
   return same_single(single, value);
 }
 
-bool reads_back(const std::string& text, float value) {
-  const NumberScan scan = scan_number(text);
-  return scan.error == 0 && scan.stop == text.size() && same_single(scan.value, value);
+// Whether the layout of the digits, read as a typed answer, is `value` again. The reading takes
+// the first 18 significant digits filled up with zeros, so it scales other powers of ten than
+// digits_read_back does and can round otherwise; this is the reading itself, without the text.
+bool reads_back_as_typed(bool negative, const Digits& d, float value) {
+  constexpr int kTyped = 18;
+  return reads_back(negative, whole_number(d, kTyped), d.point - kTyped, value);
 }
 
 // The k-digit decimals just below and just above |value|, from its exact digits.
@@ -154,9 +167,10 @@ std::string shortest_decimal(float value, char decimal_mark) {
     found = shorter;
     --lo;
   }
-  std::string text = decimal_layout(negative, found.low_reads ? found.low : found.high, '.');
   // The text itself, read as a typed answer, is the stored value again.
-  if (!reads_back(text, value)) text = decimal_layout(negative, exact, '.');
+  const Digits& chosen = found.low_reads ? found.low : found.high;
+  std::string text =
+      decimal_layout(negative, reads_back_as_typed(negative, chosen, value) ? chosen : exact, '.');
   if (decimal_mark != '.') {
     for (char& c : text)
       if (c == '.') c = decimal_mark;

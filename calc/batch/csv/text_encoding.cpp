@@ -1,6 +1,8 @@
 #include "calc/batch/csv/text_encoding.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -36,6 +38,21 @@ std::size_t utf8_form(std::uint32_t code, char* to) {
   return 3;
 }
 
+// The line feeds in [from, to), eight bytes at a time: a byte of the word that is 0 once the
+// word is XORed with line feeds sets its top bit in `zero`, with no carry between bytes.
+std::size_t count_line_feeds(const char* from, const char* to) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0AULL;
+  std::size_t count = 0;
+  for (std::uint64_t word; to - from >= 8; from += 8) {
+    std::memcpy(&word, from, 8);
+    const std::uint64_t x = word ^ kFeeds;
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<std::size_t>(std::popcount(zero));
+  }
+  return count + static_cast<std::size_t>(std::count(from, to, '\n'));
+}
+
 }  // namespace
 
 Utf8Text::Utf8Text(console::ByteSource& in, Tell tell) : in_(in), tell_(std::move(tell)) {
@@ -43,7 +60,7 @@ Utf8Text::Utf8Text(console::ByteSource& in, Tell tell) : in_(in), tell_(std::mov
 }
 
 long Utf8Text::line() {
-  line_ += std::count(raw_.data() + counted_, raw_.data() + pos_, '\n');
+  line_ += static_cast<long>(count_line_feeds(raw_.data() + counted_, raw_.data() + pos_));
   counted_ = pos_;
   return line_;
 }
