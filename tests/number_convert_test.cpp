@@ -164,7 +164,9 @@ TEST(DecimalToDouble, StoredPowersOfTenAreTheCorrectlyRoundedOnes) {
       const std::optional<mpq_class> fewer_want = scaled(fewer, rest, stored);
       const std::optional<double> fewer_got = decimal_to_double(false, fewer, 16 * k + rest);
       ASSERT_EQ(fewer_got.has_value(), fewer_want.has_value()) << fewer << "E" << 16 * k + rest;
-      if (fewer_got) ASSERT_EQ(mpq_class(*fewer_got), *fewer_want) << fewer << "E" << 16 * k + rest;
+      if (fewer_got) {
+        ASSERT_EQ(mpq_class(*fewer_got), *fewer_want) << fewer << "E" << 16 * k + rest;
+      }
     }
     EXPECT_TRUE(told_apart[0] && told_apart[1])
         << "no record told the neighbours apart in " << tries << " tries";
