@@ -2,8 +2,7 @@
 # The program needs the C library alone: no object of its libraries calls a function that only
 # the maths library has (calc/zones/elementary.h gives exp and log), and the program as built
 # does not load it.
-#   maths_library_test.sh PROGRAM|- LIBRARY.a...   (- when the program links the shared C++
-#   run-time, as the sanitizer build does, which loads the maths library itself)
+#   maths_library_test.sh PROGRAM LIBRARY.a...
 set -u
 program=$1
 shift
@@ -25,7 +24,7 @@ for library in "$@"; do
     status=1
   fi
 done
-if [ "$program" != - ] && readelf -d "$program" | grep -q 'NEEDED.*libm\.so'; then
+if readelf -d "$program" | grep -q 'NEEDED.*libm\.so'; then
   echo "$program loads the maths library"
   status=1
 fi
