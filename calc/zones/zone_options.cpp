@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "calc/batch/shown_text.h"
 #include "console/numbers/number_convert.h"
 #include "console/numbers/number_lexer.h"
+#include "console/shown_text.h"
 
 namespace calc::zones {
 
@@ -23,7 +23,7 @@ std::optional<Method> named(const std::array<std::string_view, kCount>& names,
 }
 
 std::string quoted(std::string_view text) {
-  return "'" + batch::shown(text) + "'";
+  return "'" + console::shown(text) + "'";
 }
 
 // digits, an optional point and digits (a digit on one side at least), and an optional e or E
