@@ -312,7 +312,7 @@ TEST(ZoneAnalytic, PowerLawsAtMidLayerHeights) {
         in.B = static_cast<float>(ch.B);
         in.Z = static_cast<float>(ch.Z);
         for (std::size_t i = 0; i < points.size(); ++i)
-          in.points[i] = {static_cast<float>(points[i].V), static_cast<float>(points[i].Y)};
+          in.points.hold(i + 1, {static_cast<float>(points[i].V), static_cast<float>(points[i].Y)});
         const batch::ProfileResult rule = batch::compute_profile(in);
         ASSERT_EQ(rule.error, 0);
         EXPECT_LT(std::fabs(got[0] - want[0]), std::fabs(rule.VM - want[0]) / 4);
@@ -332,8 +332,8 @@ TEST(ZoneAnalytic, TheSixthPowerLawExample) {
     in.B = 1;
     for (int i = 0; i < n; ++i) {
       const double y = (i + 0.5) / n;
-      in.points[static_cast<std::size_t>(i)] = {static_cast<float>(std::pow(y, m)),
-                                                static_cast<float>(y)};
+      in.points.hold(static_cast<std::size_t>(i) + 1,
+                     {static_cast<float>(std::pow(y, m)), static_cast<float>(y)});
     }
     return batch::compute_profile(in);
   };
