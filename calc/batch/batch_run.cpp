@@ -1,9 +1,9 @@
 #include "calc/batch/batch_run.h"
 
-#include <functional>
 #include <optional>
 #include <utility>
 
+#include "calc/batch/file_run.h"
 #include "calc/batch/profile_pool.h"
 #include "calc/batch/profile_reader.h"
 #include "calc/batch/profile_result.h"
@@ -15,44 +15,16 @@ namespace calc::batch {
 
 namespace {
 
-constexpr int kSomeNotComputed = 1;
-constexpr int kFileFailed = 2;
-
-// Hands over the rows of every profile read so far before the input is waited for: each
-// profile's row is out as soon as the profile has ended, however slowly the input comes.
-class FlushingSource : public console::ByteSource {
- public:
-  FlushingSource(console::ByteSource& in, console::ByteSink& out, std::function<void()> finish)
-      : in_(in), out_(out), finish_(std::move(finish)) {}
-  std::size_t read(char* buf, std::size_t size) override {
-    finish_();
-    out_.flush();
-    return in_.read(buf, size);
-  }
-
- private:
-  console::ByteSource& in_;
-  console::ByteSink& out_;
-  std::function<void()> finish_;
-};
-
-class Run {
+class Run : public FileRun {
  public:
   Run(const BatchOptions& options, console::ByteSink& out, console::ByteSink& err,
       console::ShownCharset err_charset)
-      : options_(options),
+      : FileRun(err, err_charset),
+        options_(options),
         out_(out),
-        err_(err),
-        err_charset_(err_charset),
         pool_(ProfilePool::workers_for_this_machine()) {}
 
-  void file_failed(const std::string& name, std::string_view reason) {
-    const std::string_view file = name == "-" ? std::string_view("standard input") : name;
-    err_.write(console::program_line(std::string(file) + ": " + std::string(reason), err_charset_));
-    status_ = kFileFailed;
-  }
-
-  void read_file(const std::string& name, console::ByteSource& source) {
+  void read_file(const std::string& name, console::ByteSource& source) override {
     FlushingSource in(source, out_, [this] { write_finished(true); });
     try {
       ProfileReader reader(in);
@@ -109,26 +81,22 @@ class Run {
       }
     }
     if (row.outcome != Outcome::kComputed && plot_) plot_->add_failed(in.name);
-    if (row.outcome != Outcome::kComputed && status_ == 0) status_ = kSomeNotComputed;
+    if (row.outcome != Outcome::kComputed) row_failed();
     row.status = status;
     writer_->row(row);
   }
 
-  int status() const { return status_; }
   // From now on the computed profiles are drawn as well.
-  void start_plot() { plot_.emplace(); }
-  const SvgPlot* plot() const { return plot_ ? &*plot_ : nullptr; }
+  void start_plot() override { plot_.emplace(); }
+  std::string picture() const override { return plot_ ? plot_->picture() : std::string(); }
 
  private:
   const BatchOptions& options_;
   console::ByteSink& out_;
-  console::ByteSink& err_;
-  console::ShownCharset err_charset_;
   std::optional<ResultWriter> writer_;
   std::optional<SvgPlot> plot_;
   ProfileInput profile_;
   ProfilePool pool_;
-  int status_ = 0;
 };
 
 }  // namespace
@@ -136,37 +104,7 @@ class Run {
 int run_batch(const BatchOptions& options, BatchFiles& files, console::ByteSink& out,
               console::ByteSink& err, console::ShownCharset err_charset) {
   Run run(options, out, err, err_charset);
-  std::unique_ptr<PlotFile> plot_file;
-  if (!options.plot.empty()) {
-    std::string reason;
-    plot_file = files.create(options.plot, reason);
-    if (!plot_file) {
-      run.file_failed(options.plot, reason);
-      err.flush();
-      return kFileFailed;
-    }
-    run.start_plot();
-  }
-  const std::vector<std::string> standard_input{"-"};
-  for (const std::string& name : options.files.empty() ? standard_input : options.files) {
-    std::string reason;
-    const std::unique_ptr<console::ByteSource> source = files.open(name, reason);
-    if (!source) {
-      run.file_failed(name, reason);
-      continue;
-    }
-    run.read_file(name, *source);
-  }
-  out.flush();
-  int status = run.status();
-  if (plot_file) {
-    if (const std::string reason = plot_file->finish(run.plot()->picture()); !reason.empty()) {
-      run.file_failed(options.plot, reason);
-      status = kFileFailed;
-    }
-  }
-  err.flush();
-  return status;
+  return run_files(options, files, run, out, err);
 }
 
 }  // namespace calc::batch

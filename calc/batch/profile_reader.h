@@ -9,6 +9,7 @@
 
 #include "calc/batch/csv_reader.h"
 #include "calc/batch/field_number.h"
+#include "calc/batch/record_columns.h"
 #include "calc/column.h"
 #include "console/byte_source.h"
 
@@ -72,7 +73,6 @@ class ProfileReader {
   // The columns the header names, each the index of its field in a record as kept.
   enum Named : int { kProfile, kH, kB, kZ, kY, kV, kColumns };
 
-  bool read_record();
   void add_record(ProfileInput& profile);
   // The number in column k of the record, or false with the profile's fault set.
   bool take_number(Named k, float& value, ProfileInput& profile);
@@ -86,12 +86,8 @@ class ProfileReader {
 
   CsvReader csv_;
   char separator_ = ',';
-  std::array<int, kColumns> column_of_{};  // each one's place in a record, from 1
-  int last_kept_ = 0;
-  std::array<CsvField, kColumns> fields_;
-  std::array<bool, kColumns> present_{};
+  RecordColumns columns_;
   std::array<LastNumber, kColumns> last_number_{};
-  long record_line_ = 0;
   bool pending_ = false;
 };
 

@@ -13,45 +13,49 @@ namespace {
 constexpr std::string_view kNames[] = {"profile", "N",    "H",    "B",       "Z",
                                        "VM",      "ALFA", "BETA", "covered", "status"};
 
-void append_json_string(std::string& to, std::string_view shown_text) {
-  to += '"';
-  for (const char c : shown_text) {
-    if (c == '"' || c == '\\') to += '\\';
-    to += c;
+}  // namespace
+
+std::string csv_header(std::span<const std::string_view> names, char separator) {
+  std::string line;
+  for (const std::string_view name : names) {
+    if (!line.empty()) line += separator;
+    line += name;
   }
-  to += '"';
+  return line + '\n';
 }
 
-}  // namespace
+void append_csv_text(std::string& line, std::string_view text, char separator) {
+  if (text.find_first_of(std::string{separator, '"'}) == std::string::npos) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (const char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+void append_json_string(std::string& line, std::string_view text) {
+  line += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') line += '\\';
+    line += c;
+  }
+  line += '"';
+}
 
 ResultWriter::ResultWriter(console::ByteSink& out, Format format, char separator, char decimal_mark)
     : out_(out), format_(format), separator_(separator), decimal_mark_(decimal_mark) {}
 
 void ResultWriter::header() {
   if (format_ == Format::kJson) return;
-  line_.clear();
-  for (const std::string_view name : kNames) {
-    if (!line_.empty()) line_ += separator_;
-    line_ += name;
-  }
-  line_ += '\n';
-  out_.write(line_);
+  out_.write(csv_header(kNames, separator_));
 }
 
 void ResultWriter::field(std::string_view text, bool show) {
-  // Shown text holds no CR, LF or other control character: only the separator and the quote
-  // call for quotes.
-  const std::string shown_text = show ? console::shown(text) : std::string(text);
-  if (shown_text.find_first_of(std::string{separator_, '"'}) == std::string::npos) {
-    line_ += shown_text;
-    return;
-  }
-  line_ += '"';
-  for (const char c : shown_text) {
-    if (c == '"') line_ += '"';
-    line_ += c;
-  }
-  line_ += '"';
+  append_csv_text(line_, show ? console::shown(text) : std::string(text), separator_);
 }
 
 void ResultWriter::number(const std::optional<float>& value) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ struct ResultRow {
   // program's own, in which every byte from the input is shown already.
   std::string_view status;
 };
+
+// The pieces of the batch form's rows, for its writers: the CSV header line of `names`; a
+// CSV text field, quoted when it holds the separator or a quote; a JSON string. The text is
+// shown text (console/shown_text.h) or the program's own: it holds no control character.
+std::string csv_header(std::span<const std::string_view> names, char separator);
+void append_csv_text(std::string& line, std::string_view text, char separator);
+void append_json_string(std::string& line, std::string_view text);
 
 class ResultWriter {
  public:
