@@ -59,7 +59,7 @@ TEST(ZoneOptions, MethodTexts) {
       {"power", {}, {}, "extrapolation 'power' is not TOP/BOTTOM"},
       {"", {}, {}, "extrapolation '' is not TOP/BOTTOM"},
       {"/", {}, {}, "unknown top '', power, constant or 3-point"},
-      {"\x1b[2J/power", {}, {}, "unknown top '\\x1b[2J', power, constant or 3-point"},
+      {"\x1b[2J/power", {}, {}, "unknown top '\x1b[2J', power, constant or 3-point"},
   };
   for (const auto& c : cases) {
     const MethodsChoice choice = parse_methods(c.text);
@@ -122,7 +122,7 @@ TEST(ZoneOptions, ExponentTexts) {
       {"1d-1", "exponent '1d-1' is not a number or fit"},
       {"nan", "exponent 'nan' is not a number or fit"},
       {"Fit", "exponent 'Fit' is not a number or fit"},
-      {"0.5\n", "exponent '0.5\\x0a' is not a number or fit"},
+      {"0.5\n", "exponent '0.5\n' is not a number or fit"},
   };
   for (const auto& c : refused)
     EXPECT_EQ(parse_exponent(c.text).refusal, c.refusal) << c.text;

@@ -5,7 +5,6 @@
 
 #include "console/numbers/number_convert.h"
 #include "console/numbers/number_lexer.h"
-#include "console/shown_text.h"
 
 namespace calc::zones {
 
@@ -23,7 +22,7 @@ std::optional<Method> named(const std::array<std::string_view, kCount>& names,
 }
 
 std::string quoted(std::string_view text) {
-  return "'" + console::shown(text) + "'";
+  return "'" + std::string(text) + "'";
 }
 
 // digits, an optional point and digits (a digit on one side at least), and an optional e or E

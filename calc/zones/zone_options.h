@@ -43,8 +43,9 @@ std::string_view bottom_name(Bottom bottom);
 
 // The value of --extrapolate=TOP/BOTTOM ("power/power", "constant/no-slip", "3-point/no-slip",
 // any top with any bottom; the names exactly as above). `refusal` is empty when the text was
-// taken, else the reason it was not, to follow "quelb: " on standard error, the text's parts
-// shown with no control character ("unknown top 'up', power, constant or 3-point"). Bare
+// taken, else the reason it was not, to follow "quelb: " on standard error, with the text's
+// parts as they are ("unknown top 'up', power, constant or 3-point"): the command line's
+// refusals are shown with no control character where they are written. Bare
 // --extrapolate is Methods{}, power/power: the command line does not call this for it.
 struct MethodsChoice {
   Methods methods;
