@@ -45,7 +45,18 @@ void SectionBuilder::add_row(const Row& row) {
   if (fault_) return;
   if (!rows_.empty() && row.station != rows_.front().station) end_vertical();
   if (fault_) return;
+  if (rows_.size() == kMostRows) {
+    fault_ = {row.line, "more than " + std::to_string(kMostRows) + " rows at one station"};
+    rows_.clear();
+    return;
+  }
   rows_.push_back(row);
+}
+
+void SectionBuilder::fail(RowFault fault) {
+  if (fault_) return;
+  end_vertical();
+  if (!fault_) fault_ = std::move(fault);
 }
 
 void SectionBuilder::end_vertical() {
@@ -56,14 +67,18 @@ void SectionBuilder::end_vertical() {
     fault_ = std::move(sum.fault);
     return;
   }
-  for (const VerticalSum& earlier : verticals_) {
-    if (earlier.station == sum.station) {
-      fault_ = {sum.line,
-                "station repeated out of its run, first at line " + std::to_string(earlier.line)};
-      return;
-    }
-  }
+  // The stations so far run one way: a repeat is found by halving.
   const std::size_t n = verticals_.size();
+  const bool falling = n >= 2 && verticals_[1].station < verticals_[0].station;
+  const auto earlier = std::lower_bound(verticals_.begin(), verticals_.end(), sum.station,
+                                        [falling](const VerticalSum& v, double x) {
+                                          return falling ? v.station > x : v.station < x;
+                                        });
+  if (earlier != verticals_.end() && earlier->station == sum.station) {
+    fault_ = {sum.line,
+              "station repeated out of its run, first at line " + std::to_string(earlier->line)};
+    return;
+  }
   if (n >= 2) {
     const bool rising = verticals_[1].station > verticals_[0].station;
     if ((sum.station > verticals_[n - 1].station) != rising) {

@@ -51,12 +51,21 @@ struct SectionResult {
 
 class SectionBuilder {
  public:
+  // The most rows one vertical may have: its points are held until it ends.
+  static constexpr std::size_t kMostRows = 10000;
+
   explicit SectionBuilder(SectionOptions options) : options_(options) {}
 
   // The next row of the section. After a fault the rest of the section's rows are passed over.
   // The stations of the verticals run one way (rising or falling); a station seen before
-  // out of its run is a fault, as is any other step back.
+  // out of its run is a fault, as is any other step back, and a vertical of more than
+  // kMostRows rows.
   void add_row(const Row& row);
+  // A row the reader could not take: the rows before it are checked first (the vertical being
+  // read is ended), then `fault` is the section's unless an earlier one is.
+  void fail(RowFault fault);
+  // Whether the section has a fault already: its further rows are passed over.
+  bool failed() const { return static_cast<bool>(fault_); }
 
   // The section's result, after its last row. The builder is then spent.
   SectionResult finish();
