@@ -9,6 +9,8 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: quelb [OPTION]\n"
     "  or:  quelb --batch [--format csv|json] [--plot FILE.svg] [FILE...]\n"
+    "  or:  quelb --batch --section [--extrapolate[=TOP/BOTTOM]] [--exponent M|fit]\n"
+    "             [--format csv|json] [--plot FILE.svg] [FILE...]\n"
     "Mean velocity and the Coriolis (ALFA) and Boussinesq (BETA) coefficients of a\n"
     "measured velocity profile in a trapezoidal channel, by trapezoidal integration\n"
     "over the height.\n"
@@ -36,6 +38,19 @@ constexpr std::string_view kHelp =
     "                 JSON Lines, one object a profile\n"
     "  --plot FILE.svg  also draw the first 12 profiles, V/VM against Y/H\n"
     "\n"
+    "With --section the rows are the verticals of current-meter gaugings, under a\n"
+    "header naming section (optional: without it the file is one section),\n"
+    "station, depth, V and either Y (height above the bed) or D (depth below the\n"
+    "surface); the rows of a vertical together, the verticals in the order of their\n"
+    "stations. Each vertical is integrated over its whole depth, the unmeasured top\n"
+    "and bottom extrapolated, and the section by the mid-section rule; one row a\n"
+    "section: section,verticals,points,width,area,Q,V,ALFA,BETA,ALFA_across,\n"
+    "max_panel_share,u_Q,u_ALFA,u_BETA,status,notes.\n"
+    "  --extrapolate[=TOP/BOTTOM]  the laws of the unmeasured zones: TOP power,\n"
+    "                 constant or 3-point, BOTTOM power or no-slip (power/power)\n"
+    "  --exponent M|fit  the power laws' exponent, 0 < M <= 1 (1/6), or fitted\n"
+    "  --plot FILE.svg  with --section, the first section computed, to scale\n"
+    "\n"
     "Keys while an answer is typed: Left, Right, Home, End, Ctrl+Left, Ctrl+Right,\n"
     "Backspace, Delete, Insert (insert mode), Tab, Esc (erase the line), Ctrl+End\n"
     "(erase to the end), Ctrl+T (the function-key row), Enter (accept); Ctrl+C or\n"
@@ -60,8 +75,8 @@ constexpr std::string_view kHelp =
     "                 locale's own, with ASCII stand-ins for what it has not\n"
     "\n"
     "Exit status:\n"
-    "  0      normal end; with --batch, every profile computed\n"
-    "  1      with --batch, a profile that was not computed\n"
+    "  0      normal end; with --batch, every profile (or section) computed\n"
+    "  1      with --batch, a profile (or section) that was not computed\n"
     "  2      a command line that is not understood; with --batch, a file that\n"
     "         cannot be read or the plot that cannot be written\n"
     "  5-255  the number of the error that ended the run: 6 Overflow, 9 Subscript\n"
@@ -96,6 +111,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
   line.action = Action::kBatch;
   batch::BatchOptions& options = line.batch_options;
   bool options_end = false;
+  bool exponent_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     const bool option = !options_end && arg.size() > 1 && arg[0] == '-';
@@ -117,13 +133,32 @@ CommandLine parse_batch(std::span<const char* const> args) {
       value = arg.substr(eq + 1);
       has_value = true;
     }
-    if (name != "--format" && name != "--plot")
+    if (name == "--section") {
+      if (has_value) return refused("option '--section' takes no value");
+      options.section = true;
+      continue;
+    }
+    // Bare --extrapolate is power/power: its value only ever follows "=".
+    if (name == "--extrapolate") {
+      options.extrapolate = true;
+      if (!has_value) continue;
+      const zones::MethodsChoice choice = zones::parse_methods(value);
+      if (!choice.refusal.empty()) return refused(choice.refusal);
+      options.methods = choice.methods;
+      continue;
+    }
+    if (name != "--format" && name != "--plot" && name != "--exponent")
       return refused("unknown option '" + std::string(arg) + "'");
     if (!has_value) {
       if (i + 1 == args.size()) return refused("option '" + std::string(name) + "' needs a value");
       value = args[++i];
     }
-    if (name == "--plot") {
+    if (name == "--exponent") {
+      const zones::ExponentChoice choice = zones::parse_exponent(value);
+      if (!choice.refusal.empty()) return refused(choice.refusal);
+      options.exponent = choice.exponent;
+      exponent_given = true;
+    } else if (name == "--plot") {
       if (value.empty()) return refused("option '--plot' needs a file name");
       options.plot = value;
     } else if (value == "csv") {
@@ -134,6 +169,12 @@ CommandLine parse_batch(std::span<const char* const> args) {
       return refused("unknown format '" + std::string(value) + "', csv or json");
     }
   }
+  // A gauging's verticals are always integrated over their whole depth; a profile's rows take
+  // the program's rule alone.
+  if (options.extrapolate && !options.section)
+    return refused("option '--extrapolate' is taken with --section");
+  if (exponent_given && !options.section)
+    return refused("option '--exponent' is taken with --section");
   return line;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/batch/result_writer.h"
+#include "calc/zones/zone_options.h"
 #include "console/byte_sink.h"
 #include "console/byte_source.h"
 #include "console/shown_text.h"
@@ -20,6 +21,13 @@ struct BatchOptions {
   Format format = Format::kCsv;
   std::string plot;                // the picture's file, or empty for none
   std::vector<std::string> files;  // none: standard input
+  // --section: the rows are the verticals of gaugings, one row of results a section
+  // (calc/section/section_run.h).
+  bool section = false;
+  // --extrapolate[=TOP/BOTTOM] and --exponent M|fit: the laws of the unmeasured zones.
+  bool extrapolate = false;
+  zones::Methods methods;
+  zones::Exponent exponent;
 };
 
 // A file the plot is written to, created before the first profile is read.

@@ -1,0 +1,132 @@
+#include "calc/section/section_reader.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "calc/batch/field_reasons.h"
+
+namespace calc::section {
+
+namespace {
+
+using batch::CsvField;
+using batch::FieldNumber;
+
+// The names of the columns, in the order of SectionReader::Named.
+constexpr std::string_view kNames[] = {"section", "station", "depth", "Y", "D", "V"};
+constexpr std::string_view kNeeds = " (it needs station, depth, Y or D, and V)";
+
+bool blank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+}  // namespace
+
+SectionReader::SectionReader(console::ByteSource& in) : csv_(in) {
+  static_assert(std::size(kNames) == kColumns);
+  const std::vector<std::string> wanted(std::begin(kNames), std::end(kNames));
+  separator_ = csv_.find_separator(wanted);
+  if (!columns_.read_header(csv_, kNames)) throw batch::HeaderFault{"no header line"};
+  for (const Named k : {kStation, kDepth, kV}) {
+    if (columns_.column(k) == 0) {
+      throw batch::HeaderFault{"the header line names no column " + std::string(kNames[k]) +
+                               std::string(kNeeds)};
+    }
+  }
+  const bool heights = columns_.column(kY) != 0, depths = columns_.column(kD) != 0;
+  if (!heights && !depths)
+    throw batch::HeaderFault{"the header line names no column Y or D" + std::string(kNeeds)};
+  if (heights && depths) {
+    throw batch::HeaderFault{
+        "the header line names both Y and D: the points' heights are given one way"};
+  }
+  level_ = heights ? kY : kD;
+}
+
+bool SectionReader::take_number(Named k, double& value, SectionRecord& record, bool empty_allowed) {
+  const CsvField& f = columns_.field(k);
+  const std::string_view name = kNames[k];
+  if (!columns_.present(k)) {
+    record.fault = {0, batch::field_place(columns_.line(), columns_.column(k)) + "no " +
+                           std::string(name) + " field"};
+    return false;
+  }
+  if (f.fault != CsvField::Fault::kNone) {
+    record.fault = {0, batch::field_place(f.line, f.column) + batch::field_fault_reason(f, name)};
+    return false;
+  }
+  if (empty_allowed && blank(f.text)) return false;
+  LastNumber& last = last_number_[k];
+  if (!last.known || last.text != f.text) {
+    last.number = batch::read_field_number(f.text, decimal_mark());
+    last.text = f.text;
+    last.known = true;
+  }
+  const FieldNumber& n = last.number;
+  if (n.fault != FieldNumber::Fault::kNone) {
+    record.fault = {0,
+                    batch::field_place(f.line, f.column) + batch::number_fault_reason(n, f, name)};
+    return false;
+  }
+  value = n.value;
+  return true;
+}
+
+void SectionReader::take_row(SectionRecord& record) {
+  Row& row = record.row;
+  row = Row{};
+  row.line = columns_.line();
+  row.from_surface = level_ == kD;
+  const CsvField& name = columns_.field(kSection);
+  if (columns_.present(kSection) && name.fault != CsvField::Fault::kNone) {
+    record.fault = {0, batch::field_place(name.line, name.column) +
+                           batch::field_fault_reason(name, kNames[kSection])};
+    return;
+  }
+  if (!take_number(kStation, row.station, record) || !take_number(kDepth, row.depth, record))
+    return;
+  // An empty V is a row with no velocity, whose Y or D may be empty too.
+  const CsvField& V = columns_.field(kV);
+  const bool no_velocity =
+      columns_.present(kV) && V.fault == CsvField::Fault::kNone && blank(V.text);
+  if (!take_number(level_, row.level, record, no_velocity) && record.fault) return;
+  if (no_velocity) {
+    row.has_velocity = false;
+    return;
+  }
+  take_number(kV, row.V, record);
+}
+
+bool SectionReader::next(SectionRecord& record) {
+  const bool first = first_;
+  first_ = false;
+  record.fault = {};
+  if (!columns_.read(csv_)) {
+    if (!first) return false;
+    // A file of a header alone is one section with no row.
+    record.starts_section = true;
+    record.name.clear();
+    record.row = Row{};
+    record.fault = {0, "the file holds no rows"};
+    return true;
+  }
+  const bool named = columns_.present(kSection);
+  record.starts_section = first || (named && columns_.field(kSection).text != section_);
+  if (record.starts_section) {
+    section_ = named ? columns_.field(kSection).text : std::string();
+    record.name = section_;
+    const long line = columns_.line();
+    const auto [met, added] =
+        sections_met_.try_emplace(std::hash<std::string_view>{}(section_), line);
+    if (!added) {
+      record.fault = {line, "section repeated after other sections, first at line " +
+                                std::to_string(met->second)};
+      return true;
+    }
+  }
+  take_row(record);
+  return true;
+}
+
+}  // namespace calc::section
