@@ -29,11 +29,14 @@ constexpr std::string_view kHelp =
     "With --batch the program asks nothing: it reads the points of many profiles\n"
     "from CSV files (standard input when none is named, or for -), one row a point,\n"
     "the rows of a profile together, under a header naming the columns profile, H,\n"
-    "B, Z, Y and V (any order and case; other columns are passed over). Fields are\n"
-    "separated by commas, by semicolons with decimal commas, or by tabs. Each\n"
-    "profile is computed as the dialogue would, and one row a profile is written:\n"
-    "profile,N,H,B,Z,VM,ALFA,BETA,covered,status; covered is (Y(N) - Y(1)) / H,\n"
-    "status ok or the reason the profile was not computed.\n"
+    "B, Z, Y and V (any order and case, each perhaps with its unit, as \"V (m/s)\";\n"
+    "other columns are passed over). Fields are separated by commas, by semicolons\n"
+    "with decimal commas, or by tabs, or as a first line sep=X says. A file that is\n"
+    "not UTF-8 is read as Windows-1252. Each profile is computed as the dialogue\n"
+    "would, its points in the order of increasing height, and one row a profile is\n"
+    "written: profile,N,H,B,Z,VM,ALFA,BETA,covered,status,notes; covered is\n"
+    "(Y(N) - Y(1)) / H, status ok or the reason the profile was not computed, notes\n"
+    "what else the data says.\n"
     "  --format csv|json  rows as CSV in the input's own form (the default), or as\n"
     "                 JSON Lines, one object a profile\n"
     "  --plot FILE.svg  also draw the first 12 profiles, V/VM against Y/H\n"
@@ -66,7 +69,9 @@ constexpr std::string_view kHelp =
     "                 device path; unset, the default CUPS printer, else /dev/lp0\n"
     "  LPDEST, PRINTER  the default CUPS printer, as for lp\n"
     "  CUPS_SERVER    the CUPS scheduler to ask\n"
-    "  QUELB_CUPS_TIMEOUT  seconds a CUPS scheduler is waited for (10)\n"
+    "  QUELB_PRINTER_TIMEOUT  whole seconds the printer is waited for, a device\n"
+    "                 for each byte, a CUPS scheduler for each answer (10; 1 to\n"
+    "                 3600); QUELB_CUPS_TIMEOUT, its earlier name, if it is unset\n"
     "  NO87           when set, its text is shown at start-up\n"
     "  TERM           the terminal's type, whose terminfo entry gives the sequences\n"
     "                 sent; unset, dumb, or an entry that cannot move the cursor:\n"
@@ -105,7 +110,31 @@ CommandLine answer(Action action, std::string_view text) {
   return line;
 }
 
-// The arguments after --batch: options before or among the file names, "--" ending the options.
+bool ends_in_svg(std::string_view name) {
+  constexpr std::string_view kSvg = ".svg";
+  if (name.size() < kSvg.size()) return false;
+  const std::string_view end = name.substr(name.size() - kSvg.size());
+  for (std::size_t k = 0; k < kSvg.size(); ++k) {
+    const char c = end[k];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kSvg[k]) return false;
+  }
+  return true;
+}
+
+// Whether --batch stands among the options: before any "--", and not as the value of another
+// option.
+bool batch_asked(std::span<const char* const> args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") return false;
+    if (arg == "--batch") return true;
+    if (arg == "--format" || arg == "--plot" || arg == "--exponent") ++i;
+  }
+  return false;
+}
+
+// A batch command line: its options (--batch among them) before, among or after the file
+// names, "--" ending the options.
 CommandLine parse_batch(std::span<const char* const> args) {
   CommandLine line;
   line.action = Action::kBatch;
@@ -123,6 +152,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
       options_end = true;
       continue;
     }
+    if (arg == "--batch") continue;
     if (arg == "-h" || arg == "--help") return answer(Action::kHelp, kHelp);
     // --format json and --format=json alike.
     std::string_view name = arg, value;
@@ -160,6 +190,8 @@ CommandLine parse_batch(std::span<const char* const> args) {
       exponent_given = true;
     } else if (name == "--plot") {
       if (value.empty()) return refused("option '--plot' needs a file name");
+      if (!ends_in_svg(value))
+        return refused("the plot's file '" + std::string(value) + "' does not end in .svg");
       options.plot = value;
     } else if (value == "csv") {
       options.format = batch::Format::kCsv;
@@ -181,7 +213,7 @@ CommandLine parse_batch(std::span<const char* const> args) {
 }  // namespace
 
 CommandLine parse_arguments(std::span<const char* const> args) {
-  if (!args.empty() && std::string_view(args[0]) == "--batch") return parse_batch(args.subspan(1));
+  if (batch_asked(args)) return parse_batch(args);
   std::size_t i = 0;
   bool options_end = false;
   Action action = Action::kDialogue;  // --help or --version, once

@@ -1,9 +1,10 @@
 #pragma once
 // The command line. With no argument the program runs its dialogue; --help and --version
-// answer and end; --batch as the first argument runs the batch form on the files named after it
-// (calc/batch/batch_run.h); anything else is refused before the terminal is touched. "--" ends
-// the options, as other commands have it: what follows is no option (with --batch, a file name
-// even when it starts with "-"), and "--" alone is no argument at all, the dialogue.
+// answer and end; --batch among the options runs the batch form on the files named beside it
+// (calc/batch/batch_run.h), its options anywhere among them; anything else is refused before the
+// terminal is touched. "--" ends the options, as other commands have it: what follows is no
+// option (with --batch, a file name even when it starts with "-"), and "--" alone is no
+// argument at all, the dialogue.
 
 #include <span>
 #include <string>
@@ -15,7 +16,7 @@ namespace calc {
 // What the command line asks for.
 enum class Action {
   kDialogue,  // no argument: the dialogue
-  kBatch,     // --batch first: the batch form, with batch_options
+  kBatch,     // --batch among the options: the batch form, with batch_options
   kHelp,      // the usage text on standard output, status 0
   kVersion,   // the version line on standard output, status 0
   kRefusal,   // a command line that is not understood: one line on standard error, status 2

@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
   con.echo_no87(std::getenv("NO87"));
   const int status = run(con, io);
   io.restore();
-  // Why the printer failed, behind the report and once the terminal is handed back.
-  if (!printer.fault().empty()) platform::report_line(printer.fault());
+  // A printer setting that was ignored, and why the printer failed: behind the report and once
+  // the terminal is handed back.
+  if (!printer.ignored_setting().empty()) platform::report_line(printer.ignored_setting());
+  if (const std::string fault = printer.fault(); !fault.empty()) platform::report_line(fault);
   return status;
 }

@@ -44,6 +44,7 @@ void PrinterChannel::write_line_end() {
 }
 
 void PrinterChannel::open_once() {
+  last_write_ = g_call_in_progress;
   if (open_) return;
   if (const int error = device_.open(); error != 0) fail(PrinterStep::kOpen, error);
   open_ = true;
@@ -64,7 +65,9 @@ void PrinterChannel::close() {
   open_ = false;
   const int error = device_.finish();
   device_.close();
-  if (error != 0) fail(PrinterStep::kSend, error);
+  if (error == 0) return;
+  const NotedCall at(last_write_);
+  fail(PrinterStep::kSend, error);
 }
 
 void PrinterChannel::fail(PrinterStep step, int system_error) {

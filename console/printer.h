@@ -7,6 +7,7 @@
 
 #include "console/destination.h"
 #include "console/printer_errors.h"
+#include "console/service_call.h"
 
 namespace console {
 
@@ -57,13 +58,15 @@ class PrinterChannel : public Destination {
   bool is_open() const { return open_; }
 
   // Closes the channel if it was opened; marked closed first, so a second call closes nothing.
-  // A device that did not take the copy raises its error.
+  // A device that did not take the copy raises its error, at the place of the last service call
+  // that wrote to the printer: the fault belongs to the printed copy, not to the end of the run.
   void close();
 
  private:
   // Ends the run for a failure of the device at `step`: its error, or the break key that
   // ended a wait on it.
   [[noreturn]] void fail(PrinterStep step, int system_error);
+  // Opens the channel if it is not open yet, and notes the place of the service call writing.
   void open_once();
   // CR LF: a raw printer needs both, CR returns the head and LF feeds the paper.
   void end_line();
@@ -74,6 +77,8 @@ class PrinterChannel : public Destination {
   // Both 8-bit like the channel's own fields: with no line limit the column wraps at 256.
   std::uint8_t printer_column_ = 0;
   bool open_ = false;
+  // The service call that last wrote to the printer.
+  CallPlace last_write_;
 };
 
 }  // namespace console

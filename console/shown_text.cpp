@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/utf8.h"
+
 namespace console {
 
 namespace {
@@ -9,32 +11,12 @@ namespace {
 // The length of the well-formed UTF-8 sequence at the start of `text` that stands for a
 // printable character, or 0.
 std::size_t printable_sequence(std::string_view text, ShownCharset charset) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-  const std::uint8_t lead = byte(0);
+  const auto lead = static_cast<std::uint8_t>(text[0]);
   if (lead >= 0x20 && lead < 0x7F) return 1;
-  if (charset == ShownCharset::kAscii) return 0;
-  std::size_t length = 0;
+  if (charset == ShownCharset::kAscii || lead < 0x80) return 0;
   std::uint32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte(k) & 0x3Fu);
-  }
-  // Over-long forms, surrogates, code points past U+10FFFF and the C1 controls.
-  static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+  const std::size_t length = utf8_sequence(text, code);
+  // The C1 controls.
   if (code >= 0x80 && code <= 0x9F) return 0;
   return length;
 }
@@ -70,18 +52,28 @@ std::string shown(std::string_view text, ShownCharset charset) {
 
 std::string shown_excerpt(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return shown(text);
-  std::size_t cut = limit;
-  // Back to the start of the UTF-8 sequence that the limit falls in.
-  while (cut > 0 && (static_cast<std::uint8_t>(text[cut]) & 0xC0u) == 0x80u)
-    --cut;
-  return shown(text.substr(0, cut)) + "...";
+  return shown(utf8_prefix(text, limit)) + "...";
+}
+
+std::string program_said(std::string_view said, ShownCharset charset) {
+  std::string line = "quelb: ";
+  if (charset == ShownCharset::kUtf8) {
+    line += said;
+  } else {
+    for (const char c : said) {
+      if (static_cast<std::uint8_t>(c) < 0x80) {
+        line += c;
+      } else {
+        append_shown(line, std::string_view(&c, 1), charset);
+      }
+    }
+  }
+  line += '\n';
+  return line;
 }
 
 std::string program_line(std::string_view text, ShownCharset charset) {
-  std::string line = "quelb: ";
-  append_shown(line, text, charset);
-  line += '\n';
-  return line;
+  return program_said(shown(text, charset), charset);
 }
 
 }  // namespace console

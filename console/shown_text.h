@@ -32,4 +32,9 @@ std::string shown_excerpt(std::string_view text, std::size_t limit);
 // One line of the program's own for standard error: "quelb: ", `text` shown, a line end.
 std::string program_line(std::string_view text, ShownCharset charset);
 
+// The same line for the program's own words in which every text from outside is shown already
+// (as UTF-8): bytes from 128 up, the UTF-8 kept, become \xNN where the reader takes ASCII alone,
+// which is what showing the outside text for that reader gives.
+std::string program_said(std::string_view said, ShownCharset charset);
+
 }  // namespace console

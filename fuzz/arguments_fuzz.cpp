@@ -1,6 +1,6 @@
 // parse_arguments on any command line (arguments split at NUL bytes): the dialogue runs only
-// without arguments, the batch form only with --batch first, every refusal is shown as one line
-// without a control character, and an answer is the usage text or the version.
+// without arguments, the batch form only with --batch among the options, every refusal is shown
+// as one line without a control character, and an answer is the usage text or the version.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const std::string& w : words)
         FUZZ_CHECK(w == "--");
       return 0;
-    case calc::Action::kBatch:
+    case calc::Action::kBatch: {
+      // --batch stands among the words before any "--".
       FUZZ_CHECK(line.text.empty());
-      FUZZ_CHECK(words.size() > 0 && words[0] == "--batch");
+      bool asked = false;
+      for (const std::string& w : words) {
+        if (w == "--") break;
+        asked = asked || w == "--batch";
+      }
+      FUZZ_CHECK(asked);
       return 0;
+    }
     case calc::Action::kRefusal: {
       FUZZ_CHECK(args.size() > 0);
       FUZZ_CHECK(line.text.ends_with(" (see quelb --help)"));

@@ -11,9 +11,11 @@
 // makes the keyboard report no key waiting before the next one (a pause in the typing), and
 // any other byte is the character key of that code.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -91,10 +93,24 @@ struct Layout {
   }
   static int address(int row, int col) { return (row - 1) * Screen::kCols + col - 1; }
   // What a cell outside the line holds: the marker, or a blank in a row scrolled in.
-  std::uint8_t background(int a) const {
-    return a + scrolls * Screen::kCols < kAreaCells ? kMarker : ' ';
+  std::uint8_t background(int a) const { return background_cells()[a].code; }
+  // The cells outside the line, from address 0 on: the output area's rows of markers moved up
+  // by the scrolls, blank rows below them.
+  const console::Cell* background_cells() const {
+    static const std::array<console::Cell, 2 * kAreaCells> kMarkersThenBlanks = [] {
+      std::array<console::Cell, 2 * kAreaCells> cells{};
+      for (int a = 0; a < kAreaCells; ++a)
+        cells[a].code = kMarker;
+      return cells;
+    }();
+    return kMarkersThenBlanks.data() + std::min(scrolls, Screen::kOutputRows) * Screen::kCols;
   }
 };
+
+// The screen's cells from row 1, column 1 on, row after row: the grid is one array.
+const console::Cell* cells_of(const Screen& screen) {
+  return &screen.cell(1, 1);
+}
 
 void check_cursor(const Screen& screen, const Layout& layout, int max_offset) {
   const int offset = Layout::address(screen.cursor_row(), screen.cursor_col()) - layout.start();
@@ -106,14 +122,18 @@ std::uint8_t code_at(const Screen& screen, int a) {
   return screen.cell(a / Screen::kCols + 1, a % Screen::kCols + 1).code;
 }
 
-// Outside the 255 cells the line may ever cover, the screen is untouched.
+// Outside the 255 cells the line may ever cover, the screen is untouched: the cells before the
+// line and those after it compared whole with what they held, each a run of memory.
 void check_outside(const Screen& screen, const Layout& layout) {
   const int start = layout.start();
   FUZZ_CHECK(start >= 0);
-  for (int a = 0; a < kAreaCells; ++a) {
-    if (a >= start && a < start + kMaxLength) continue;
-    FUZZ_CHECK(code_at(screen, a) == layout.background(a));
-  }
+  const console::Cell* cells = cells_of(screen);
+  const console::Cell* background = layout.background_cells();
+  const int before = std::min(start, kAreaCells);
+  const int after = std::min(start + kMaxLength, kAreaCells);
+  FUZZ_CHECK(std::memcmp(cells, background, before * sizeof(console::Cell)) == 0);
+  FUZZ_CHECK(std::memcmp(cells + after, background + after,
+                         (kAreaCells - after) * sizeof(console::Cell)) == 0);
 }
 
 class CheckingDisplay : public console::Display {
@@ -154,11 +174,16 @@ void edit_once(const std::uint8_t* data, std::size_t size, std::size_t& pos) {
   layout.start_col = 1 + data[pos + 1] % (Screen::kCols + 1);
   pos += 2;
 
-  Screen screen;
-  for (int row = 1; row <= Screen::kOutputRows; ++row) {
-    for (int col = 1; col <= Screen::kCols; ++col)
-      screen.put_cell(row, col, kMarker);
-  }
+  // The screen full of markers, made once and copied for each line.
+  static const Screen kMarked = [] {
+    Screen marked;
+    for (int row = 1; row <= Screen::kOutputRows; ++row) {
+      for (int col = 1; col <= Screen::kCols; ++col)
+        marked.put_cell(row, col, kMarker);
+    }
+    return marked;
+  }();
+  Screen screen = kMarked;
   screen.set_cursor(layout.start_row, layout.start_col);
   screen.take_damage();
 

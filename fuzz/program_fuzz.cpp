@@ -23,10 +23,12 @@
 namespace {
 
 // The input as the program would have it on a redirected standard input: a file read by the
-// same keyboard that reads the real one.
+// same keyboard that reads the real one. One file serves every input, emptied for each.
 int input_file(const std::uint8_t* data, std::size_t size) {
-  const int fd = memfd_create("input", MFD_CLOEXEC);
+  static const int fd = memfd_create("input", MFD_CLOEXEC);
   FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(ftruncate(fd, 0) == 0);
+  FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
   for (std::size_t done = 0; done < size;) {
     const ssize_t n = write(fd, data + done, size - done);
     FUZZ_CHECK(n > 0);
@@ -61,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = calc::run_to_end(con, profile);
   // A normal end, the break key, or a numbered error of the catalogue.
   FUZZ_CHECK(status == 0 || status == 130 || numbered_error(static_cast<std::uint16_t>(status)));
-  close(fd);
   const console::Screen& screen = con.screen();
   FUZZ_CHECK(screen.cursor_row() >= 1 && screen.cursor_row() <= console::Screen::kOutputRows);
   FUZZ_CHECK(screen.cursor_col() >= 1 && screen.cursor_col() <= console::Screen::kFullLine);

@@ -46,6 +46,48 @@ TEST(Arguments, BatchTakesItsOptionsAndFilesUpToTheEndOfTheOptions) {
   EXPECT_EQ(parse({"--batch", "--", "--help"}).action, Action::kBatch);
 }
 
+// --batch anywhere among the options makes the command line a batch one; as the value of
+// another option, or after "--", it is not the option.
+TEST(Arguments, BatchAnywhereAmongTheOptions) {
+  const struct {
+    std::vector<const char*> args;
+    std::vector<std::string> files;
+    std::string plot;
+    std::string refusal;
+  } cases[] = {
+      {{"a.csv", "--batch"}, {"a.csv"}, "", ""},
+      {{"--format", "json", "--batch", "f"}, {"f"}, "", ""},
+      {{"--plot", "P.SVG", "--batch", "--batch", "f"}, {"f"}, "P.SVG", ""},
+      {{"--batch", "--plot=.SvG", "--", "--batch"}, {"--batch"}, ".SvG", ""},
+      {{"--", "--batch"}, {}, "", "unexpected argument '--batch' (see quelb --help)"},
+      {{"--plot", "--batch"}, {}, "", "unknown option '--plot' (see quelb --help)"},
+      {{"--batch", "--plot", "p.png"},
+       {},
+       "",
+       "the plot's file 'p.png' does not end in .svg (see quelb --help)"},
+      {{"--batch", "--plot=p.svg.gz"},
+       {},
+       "",
+       "the plot's file 'p.svg.gz' does not end in .svg (see quelb --help)"},
+      {{"--batch", "--plot", "svg"},
+       {},
+       "",
+       "the plot's file 'svg' does not end in .svg (see quelb --help)"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse(c.args);
+    SCOPED_TRACE(c.args.front());
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(line.action, Action::kRefusal);
+      EXPECT_EQ(line.text, c.refusal);
+      continue;
+    }
+    ASSERT_EQ(line.action, Action::kBatch) << line.text;
+    EXPECT_EQ(line.batch_options.files, c.files);
+    EXPECT_EQ(line.batch_options.plot, c.plot);
+  }
+}
+
 TEST(Arguments, HelpAndVersionAnswerOnStandardOutput) {
   for (const char* arg : {"-h", "--help", "-V", "--version"}) {
     SCOPED_TRACE(arg);

@@ -1,15 +1,18 @@
 // The batch form against the dialogue. Thousands of random profiles (2 to 23 points, numbers of
-// 1 to 7 significant digits, reverse flow, faults) go through `quelb --batch` in one run. Each
-// row's numbers, read back through the program's own reading, must be the very singles that the
-// dialogue stores for the same typed answers (the dialogue run in-process on a scripted
-// keyboard, where its stored singles can be looked at), and those of the exact model; a profile
-// that faults must fault with the dialogue's error. The dialogue's screen shows its results
+// 1 to 7 significant digits, reverse flow, faults, heights from the bed up, from the surface
+// down or in no order) go through `quelb --batch` in one run. Each row's numbers, read back
+// through the program's own reading, must be the very singles that the dialogue stores for the
+// same typed answers, the heights typed from the bed up (the dialogue run in-process on a
+// scripted keyboard, where its stored singles can be looked at), and those of the exact model;
+// a profile that faults must fault with the dialogue's error, and one whose heights go both
+// ways is not computed. The dialogue's screen shows its results
 // rounded by the template only, so for a share of the profiles the dialogue is also run through
 // a pipe and its transcript compared, byte for byte, with the report made from the batch's
 // singles.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <sstream>
@@ -32,7 +35,12 @@ namespace {
 struct Typed {
   std::string N, H, B, Z;
   std::vector<std::string> V, Y;
+  enum class Order { kUp, kDown, kNone } order = Order::kUp;
 };
+
+float typed_value(const std::string& text) {
+  return console::scan_number(text).value;
+}
 
 std::string number_typed(std::mt19937_64& rng) {
   const int digits = std::uniform_int_distribution<int>(1, 7)(rng);
@@ -57,6 +65,49 @@ Typed random_profile(std::mt19937_64& rng) {
     if (rng() % 300 == 0) v = "1E20";  // W2 overflows
     t.V.push_back(v);
     t.Y.push_back(k > 0 && rng() % 10 == 0 ? t.Y.back() : number_typed(rng));
+  }
+  // Heights from the bed up, a sixth from the surface down, one in twenty as they come (which
+  // nearly always go both ways).
+  const auto up = [](const std::string& a, const std::string& b) {
+    return typed_value(a) < typed_value(b);
+  };
+  const unsigned order = rng() % 60;
+  if (order >= 3) std::stable_sort(t.Y.begin(), t.Y.end(), up);
+  if (order >= 3 && order < 13) {
+    std::reverse(t.Y.begin(), t.Y.end());
+    t.order = Typed::Order::kDown;
+  }
+  if (order < 3) t.order = Typed::Order::kNone;
+  return t;
+}
+
+// Whether the heights, as singles, go both ways; those that only go down are typed reversed.
+bool both_ways(const Typed& t) {
+  int direction = 0;
+  for (std::size_t k = 1; k < t.Y.size(); ++k) {
+    const float a = typed_value(t.Y[k - 1]), b = typed_value(t.Y[k]);
+    const int step = b > a ? 1 : b < a ? -1 : 0;
+    if (step != 0 && direction != 0 && step != direction) return true;
+    if (step != 0) direction = step;
+  }
+  return false;
+}
+
+bool only_down(const Typed& t) {
+  bool down = false;
+  for (std::size_t k = 1; k < t.Y.size(); ++k) {
+    const float a = typed_value(t.Y[k - 1]), b = typed_value(t.Y[k]);
+    if (b > a) return false;
+    down = down || b < a;
+  }
+  return down;
+}
+
+// The answers as the dialogue takes them: the heights from the bed up.
+Typed typed_up(Typed t) {
+  if (t.V.size() <= 20 && only_down(t)) {
+    std::reverse(t.V.begin(), t.V.end());
+    std::reverse(t.Y.begin(), t.Y.end());
   }
   return t;
 }
@@ -126,12 +177,23 @@ std::uint32_t bits(float f) {
   return std::bit_cast<std::uint32_t>(f);
 }
 
+// A row's fields, quotes taken off.
 std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  for (std::string f; std::getline(in, f, ',');)
-    fields.push_back(f);
-  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    const char c = line[k];
+    if (c == '"' && quoted && k + 1 < line.size() && line[k + 1] == '"') {
+      fields.back() += '"';
+      ++k;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
   return fields;
 }
 
@@ -157,16 +219,28 @@ TEST(BatchDialogue, RandomProfilesStoreTheDialoguesSingles) {
   for (std::string line; std::getline(lines, line);)
     rows.push_back(line);
   ASSERT_EQ(rows.size(), kProfiles + 1u);
-  EXPECT_EQ(rows[0], "profile,N,H,B,Z,VM,ALFA,BETA,covered,status");
+  EXPECT_EQ(rows[0], "profile,N,H,B,Z,VM,ALFA,BETA,covered,status,notes");
 
-  int faulted = 0, piped = 0;
+  int faulted = 0, piped = 0, unordered = 0, reversed = 0;
   for (int k = 0; k < kProfiles; ++k) {
-    const Typed& t = profiles[static_cast<std::size_t>(k)];
+    const Typed& in_file = profiles[static_cast<std::size_t>(k)];
     const std::vector<std::string> f = split(rows[static_cast<std::size_t>(k) + 1]);
     SCOPED_TRACE(testing::Message() << "profile " << k << ": " << rows[k + 1]);
-    ASSERT_EQ(f.size(), 10u);
+    ASSERT_EQ(f.size(), 11u);
     EXPECT_EQ(f[0], "p" + std::to_string(k));
-    EXPECT_EQ(f[1], t.N);
+    EXPECT_EQ(f[1], in_file.N);
+    if (in_file.V.size() <= 20 && both_ways(in_file)) {
+      ++unordered;
+      EXPECT_TRUE(f[9].starts_with("error: line ")) << f[9];
+      EXPECT_NE(f[9].find(": Y is not "), std::string::npos) << f[9];
+      EXPECT_EQ(f[5] + f[6] + f[7] + f[8], "");
+      continue;
+    }
+    const Typed t = typed_up(in_file);
+    const bool turned = t.Y != in_file.Y;
+    reversed += turned;
+    EXPECT_EQ(turned,
+              f[10].find("points reversed (given from the surface down)") != std::string::npos);
     const Stored s = dialogue(t);
     if (s.error != 0) {
       ++faulted;
@@ -218,6 +292,8 @@ TEST(BatchDialogue, RandomProfilesStoreTheDialoguesSingles) {
   EXPECT_GT(faulted, 20);
   EXPECT_LT(faulted, 400);
   EXPECT_GT(piped, 100);
+  EXPECT_GT(unordered, 60);
+  EXPECT_GT(reversed, 300);
 }
 
 }  // namespace

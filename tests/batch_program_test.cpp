@@ -30,8 +30,11 @@ TEST(BatchProgram, CommandLines) {
   const std::string dir = testing::TempDir();
   const std::string file = dir + "/batch_in.csv";
   std::ofstream(file) << kWorked;
-  const std::string row = "ex,3,1,2,1,1.5833334,1.1389414,1.0470914,1,ok\n";
-  const std::string header = "profile,N,H,B,Z,VM,ALFA,BETA,covered,status\n";
+  const std::string row = "ex,3,1,2,1,1.5833334,1.1389414,1.0470914,1,ok,\n";
+  const std::string header = "profile,N,H,B,Z,VM,ALFA,BETA,covered,status,notes\n";
+  const std::string json =
+      "{\"profile\":\"ex\",\"N\":3,\"H\":1,\"B\":2,\"Z\":1,\"VM\":1.5833334,\"ALFA\":1.1389414,"
+      "\"BETA\":1.0470914,\"covered\":1,\"status\":\"ok\",\"notes\":\"\"}\n";
   const struct {
     std::vector<std::string> args;
     std::string input, out, err;
@@ -39,12 +42,15 @@ TEST(BatchProgram, CommandLines) {
   } cases[] = {
       {{"--batch"}, kWorked, header + row, "", 0},
       {{"--batch", "-", file}, kWorked, header + row + row, "", 0},
-      {{"--batch", file, "--format=json"},
+      {{"--batch", file, "--format=json"}, "", json, "", 0},
+      // Options anywhere, --batch among them.
+      {{"--format", "json", "--batch", file}, "", json, "", 0},
+      {{file, "--batch"}, "", header + row, "", 0},
+      {{"--plot", "p.png", "--batch", file},
        "",
-       "{\"profile\":\"ex\",\"N\":3,\"H\":1,\"B\":2,\"Z\":1,\"VM\":1.5833334,\"ALFA\":1.1389414,"
-       "\"BETA\":1.0470914,\"covered\":1,\"status\":\"ok\"}\n",
        "",
-       0},
+       "quelb: the plot's file 'p.png' does not end in .svg (see quelb --help)\n",
+       2},
       {{"--batch", "--", "--format"}, "", "", "quelb: --format: No such file or directory\n", 2},
       {{"--batch", dir}, "", "", "quelb: " + dir + ": Is a directory\n", 2},
       {{"--batch", "--format", "xml"},
@@ -63,13 +69,11 @@ TEST(BatchProgram, CommandLines) {
        "quelb: /nonexistent/p.svg: No such file or directory\n",
        2},
       {{"--batch", "-x\x1b"}, "", "", "quelb: unknown option '-x\\x1b' (see quelb --help)\n", 2},
-      // Without --batch first, file operands and the batch options are refused as ever.
-      {{file, "--batch"},
-       "",
-       "",
-       "quelb: unexpected argument '" + file + "' (see quelb --help)\n",
-       2},
+      // Without --batch, file operands and the batch options are refused as ever; so is
+      // --batch after "--".
+      {{file}, "", "", "quelb: unexpected argument '" + file + "' (see quelb --help)\n", 2},
       {{"--format", "csv"}, "", "", "quelb: unknown option '--format' (see quelb --help)\n", 2},
+      {{"--", "--batch"}, "", "", "quelb: unexpected argument '--batch' (see quelb --help)\n", 2},
   };
   for (const auto& c : cases) {
     quelb_test::RunOptions options;
@@ -91,6 +95,31 @@ TEST(BatchProgram, PlotFileIsWritten) {
   const std::string picture = read_file(svg);
   EXPECT_TRUE(picture.starts_with("<?xml version=\"1.0\""));
   EXPECT_NE(picture.find("ex  VM 1.583  ALFA 1.139  BETA 1.047"), std::string::npos);
+}
+
+// A workbook saved by a spreadsheet in a Brazilian locale: a first line sep=;, units in the
+// header, Windows-1252 names, decimal commas, CR LF, extra quoted columns (one of two lines),
+// a row of separators only, points from the surface down and a value missing.
+TEST(BatchProgram, WorkbookOfASpreadsheet) {
+  const std::string file = std::string(QUELB_SOURCE_DIR) + "/tests/data/workbook-1252.csv";
+  quelb_test::RunOptions options;
+  options.args = {"--batch", file};
+  const quelb_test::Outcome run = quelb_test::run_quelb("", options);
+  EXPECT_EQ(
+      run.out,
+      "profile;N;H;B;Z;VM;ALFA;BETA;covered;status;notes\n"
+      "Ribeir\xc3\xa3o Preto;5;1,85;4;1,5;0,77560085;1,2885627;1,1310304;0,8918919;ok;points "
+      "reversed (given from the surface down)\n"
+      "C\xc3\xb3rrego S\xc3\xa3o Jo\xc3\xa3o;3;0,5;1,2;0;0,22829999;2,6656392;1,626584;0,62;ok;"
+      "points cover 0,62 of the depth: ALFA and BETA are too high (the zones outside them "
+      "count as still water)\n"
+      "A\xc3\xa7ude \xe2\x80\x93 sa\xc3\xad"
+      "da;3;2,4;12;2;0,70217746;1,9434012;1,3820999;"
+      "0,87499994;ok;reverse flow at 1 point\n"
+      "Po\xc3\xa7o 3;2;1,1;3;1;;;;;\"error: line 17, column 7: V \"\"n/d\"\" is not a "
+      "number\";\n");
+  EXPECT_EQ(run.err, "quelb: " + file + ": not UTF-8, read as Windows-1252\n");
+  EXPECT_EQ(run.status, 1);
 }
 
 // With a terminal as its controlling terminal, the batch form writes nothing to it and leaves

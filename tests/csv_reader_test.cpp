@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "calc/batch/csv_reader.h"
+#include "calc/batch/csv/column_names.h"
+#include "calc/batch/csv/csv_reader.h"
 #include "console/byte_source.h"
 #include "tests/support/doubles.h"
 
@@ -126,6 +128,111 @@ TEST(CsvReader, FieldsPassedOverAreNotHeld) {
   ASSERT_TRUE(reader.next_field(&f));
   EXPECT_EQ(f.text, "2");
   EXPECT_EQ(f.column, 2);
+}
+
+// A first line "sep=X": the separator it names and the header read after it, or its reason.
+TEST(CsvReader, SeparatorLine) {
+  const struct {
+    std::string input;
+    char separator;    // 0: no such line
+    long header_line;  // where the header is read after it
+    std::string fault;
+  } cases[] = {
+      {"sep=;\r\nprofile;H\n", ';', 2, ""},
+      {"\xEF\xBB\xBFSEP=|\nprofile|H\n", '|', 2, ""},
+      {"\n\nsep=\t\nprofile\tH\n", '\t', 4, ""},
+      {"sep=,\nprofile,H\n", ',', 2, ""},
+      {"profile,H\n", 0, 1, ""},
+      {"sepx=;,profile,H\n", 0, 1, ""},
+      {"sep=\nprofile,H\n", 0, 0, "line 1: \"sep=\" names no separator"},
+      {"sep=", 0, 0, "line 1: \"sep=\" names no separator"},
+      {"\nsep=;;\nprofile,H\n", 0, 0,
+       "line 2: \"sep=;;\" names more than one character as the separator"},
+      {"sep=; \nprofile,H\n", 0, 0,
+       "line 1: \"sep=; \" names more than one character as the separator"},
+      {"sep=\xc2\xa7\nprofile,H\n", 0, 0,
+       "line 1: \"sep=\xc2\xa7\" names a separator that cannot stand between numbers"},
+      {"sep=\"\nprofile,H\n", 0, 0,
+       "line 1: \"sep=\"\" names a separator that cannot stand between numbers"},
+      {"sep=.\nprofile,H\n", 0, 0,
+       "line 1: \"sep=.\" names a separator that cannot stand between numbers"},
+      {"sep=e\nprofile,H\n", 0, 0,
+       "line 1: \"sep=e\" names a separator that cannot stand between numbers"},
+      {"sep=" + std::string(100, ';') + "\nprofile,H\n", 0, 0,
+       "line 1: \"sep=" + std::string(20, ';') +
+           "...\" names more than one character as the separator"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    quelb_test::StringSource source(c.input, 2);
+    CsvReader reader(source);
+    const CsvReader::SeparatorLine line = reader.take_separator_line();
+    EXPECT_EQ(line.fault, c.fault);
+    EXPECT_EQ(line.given, c.separator != 0 || !c.fault.empty());
+    if (!c.fault.empty()) continue;
+    if (c.separator != 0) EXPECT_EQ(line.separator, c.separator);
+    ASSERT_TRUE(reader.start_record());
+    CsvField f;
+    ASSERT_TRUE(reader.next_field(&f));
+    EXPECT_EQ(f.line, c.header_line);
+    if (c.separator == 0) continue;
+    EXPECT_EQ(f.text, "profile");
+    ASSERT_TRUE(reader.next_field(&f));
+    EXPECT_EQ(f.text, "H");
+  }
+}
+
+TEST(ColumnNames, NamesWithTheirUnits) {
+  const struct {
+    std::string field, name, unit;
+  } cases[] = {
+      {"V", "V", ""},
+      {" Profile ", "Profile", ""},
+      {"V (m/s)", "V", "m/s"},
+      {"Y [m]", "Y", "m"},
+      {"H(m)", "H", "m"},
+      {" H ( m ) ", "H", "m"},
+      {"V {m/s}", "V {m/s}", ""},      // another bracket
+      {"V m/s", "V m/s", ""},          // no bracket
+      {"V (m/s", "V (m/s", ""},        // not closed
+      {"V (m/s) x", "V (m/s) x", ""},  // text after it
+      {"V ()", "V ()", ""},            // empty
+      {"V (m/s]", "V (m/s]", ""},      // closed by the other kind
+      {"V ((m))", "V ((m))", ""},      // brackets in it
+      {"(m)", "", "m"},
+  };
+  for (const auto& c : cases) {
+    const ColumnName n = column_name(c.field);
+    EXPECT_EQ(n.name, c.name) << c.field;
+    EXPECT_EQ(n.unit, c.unit) << c.field;
+    EXPECT_EQ(n.unit_read, !c.unit.empty()) << c.field;
+  }
+  EXPECT_TRUE(column_named("y [M]", "Y"));
+  EXPECT_FALSE(column_named("Velocity", "V"));
+}
+
+TEST(ColumnNames, HeaderColumnsAndTheirReasons) {
+  static constexpr std::string_view kWanted[] = {"profile", "H", "Y", "V"};
+  const auto header = [](std::vector<std::string> fields) {
+    HeaderColumns h(kWanted);
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      h.add(fields[k], static_cast<int>(k + 1));
+    return h;
+  };
+  const HeaderColumns all = header({"Profile ", "H (m)", "note", "Y[m]", "V (m/s)", "V"});
+  EXPECT_EQ(all.missing("needs"), "");
+  EXPECT_EQ(all.column(3), 5);  // the first that names it
+  EXPECT_EQ(all.unit(3), "m/s");
+  static constexpr std::size_t kLengths[] = {1, 2};
+  EXPECT_EQ(all.units_differ(kLengths), "");
+  EXPECT_EQ(header({"profile", "H (m)", "Y (cm)", "V"}).units_differ(kLengths),
+            "H is in m and Y in cm");
+  EXPECT_EQ(header({"profile", "H", "Y (cm)", "V"}).units_differ(kLengths), "");
+  EXPECT_EQ(header({"profile", "H", "Y"}).missing("it needs them all"),
+            "the header line names no column V (it needs them all)");
+  EXPECT_EQ(header({"profile", "H", "Y", "Velocity", "V {m/s}", "V m/s"}).missing("x"),
+            "the header line names no column V: column 5, \"V {m/s}\", is not read as V (a unit "
+            "goes after the name in parentheses or brackets, as in \"V (unit)\" or \"V [unit]\")");
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ PINNED(ippPort);
 PINNED(cupsEncryption);
 PINNED(httpSetTimeout);
 PINNED(httpClose);
+PINNED(httpError);
+PINNED(httpGetFd);
 PINNED(cupsCopyDestInfo);
 PINNED(cupsFreeDestInfo);
 PINNED(cupsCreateDestJob);

@@ -82,29 +82,60 @@ TEST(KeyDecoderReplies, KeysTypedMeanwhileKeepTheirOrder) {
   });
 }
 
-TEST(KeyDecoderReplies, EscPWithoutAStatusReplyIsAltP) {
+// Strings the terminal sends unasked (a title report, a clipboard, graphics answers) are never
+// keys, whatever their introducer and length.
+TEST(KeyDecoderReplies, TheTerminalsStringsAreDroppedWhole) {
+  const std::string megabyte(1 << 20, 'x');
+  const std::vector<Key> typed = {Key::character('3'), Key::character(13)};
   check({
-      {"Alt+P then a letter", "\x1bPx", {}, {Key::character('P', kAlt), Key::character('x')}},
-      {"Alt+P, digit, dollar, then no r",
-       "\x1bP1$x",
+      {"DCS of ten bytes", "\x1bPxxxxxxxxxx\x1b\\3\r", {}, typed},
+      {"DCS of a megabyte", "\x1bP" + megabyte + "\x1b\\3\r", {}, typed},
+      {"empty DCS", "\x1bP\x1b\\3\r", {}, typed},
+      {"OSC ended by BEL",
+       "\x1b]11;rgb:0000/0000/0000\x07"
+       "3\r",
        {},
-       {Key::character('P', kAlt), Key::character('1'), Key::character('$'), Key::character('x')}},
-      {"Esc, then Alt+P",
-       "\x1b\x1bPq",
+       typed},
+      {"OSC ended by ST", "\x1b]52;c;cXVlbGI=\x1b\\3\r", {}, typed},
+      {"APC", "\x1b_Gi=1;OK\x1b\\3\r", {}, typed},
+      {"PM", "\x1b^private\x1b\\3\r", {}, typed},
+      {"SOS", "\x1bXstart of string\x1b\\3\r", {}, typed},
+      {"a status reply of another request", "\x1bP1$r0m\x1b\\3\r", {}, typed},
+      {"a tab report's slashes and the line controls it may hold",
+       "\x1bP2$u9/17\r\n\t\x1b\\3\r",
        {},
-       {Key::character(27), Key::character('P', kAlt), Key::character('q')}},
+       typed},
+      {"Esc typed just before a string", "\x1b\x1b]0;t\x07", {}, {Key::character(27)}},
+      {"a string broken off by a key's sequence",
+       "\x1bPabc\x1b[A",
+       {},
+       {Key::special(KeyName::kUp)}},
+      {"a string broken off by Ctrl+C", "\x1b]0;abc\x03", {}, {Key::character(3)}},
   });
+}
+
+// The introducer alone before a pause was typed (Alt with it); a string that stops coming is
+// dropped at the pause, and what follows is keys again.
+TEST(KeyDecoderReplies, AnIntroducerAloneIsAltAndAStringCutShortIsDropped) {
+  for (const char intro : {'P', ']', '_', '^', 'X'}) {
+    SCOPED_TRACE(intro);
+    KeyDecoder d(true);
+    d.feed(std::string("\x1b") + intro);
+    EXPECT_TRUE(d.pending());
+    EXPECT_TRUE(d.holds_reply_start());
+    EXPECT_FALSE(d.holds_certain_reply());
+    d.timeout();
+    EXPECT_EQ(drain(d), (std::vector<Key>{Key::character(static_cast<std::uint8_t>(intro), kAlt)}));
+    d.feed(std::string("\x1b") + intro + "never ended 3\r");
+    EXPECT_TRUE(d.holds_certain_reply());
+    d.give_up_reply();
+    d.feed("3\r");
+    EXPECT_EQ(drain(d), (std::vector<Key>{Key::character('3'), Key::character(13)}));
+  }
   KeyDecoder d(true);
-  d.feed("\x1bP1");
-  EXPECT_TRUE(d.pending());
+  d.feed("\x1b\x1bP");
   d.timeout();
-  EXPECT_EQ(drain(d), (std::vector<Key>{Key::character('P', kAlt), Key::character('1')}));
-  // A reply cut short by the pause gives neither a reply nor keys.
-  d.feed("\x1bP1$r2 ");
-  d.timeout();
-  EXPECT_FALSE(d.pending());
-  EXPECT_EQ(drain(d), std::vector<Key>{});
-  EXPECT_FALSE(d.has_reply());
+  EXPECT_EQ(drain(d), (std::vector<Key>{Key::character(27), Key::character('P', kAlt)}));
 }
 
 TEST(KeyDecoderReplies, QueriesEndWithTheirTerminators) {
@@ -139,8 +170,9 @@ TEST(KeyDecoderReplies, AnAnswerThatStopsComingIsDroppedNotTyped) {
       {"\x1b[", true, false, {}},
       {"\x1b[?62;2", true, true, {}},
       {"\x1b[>4;", true, true, {}},
-      {"\x1bP1", true, false, {}},
-      {"\x1bP1$", true, true, {}},
+      {"\x1bP", true, false, {}},
+      {"\x1bP1", true, true, {}},
+      {"\x1b]0;t", true, true, {}},
       {"\x1bP1$r2 ", true, true, {}},
       {"\x1b[1;5", false, false, {}},
   };

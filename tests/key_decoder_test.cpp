@@ -219,11 +219,11 @@ TEST(KeyDecoder, UnknownAndMalformedSequencesAreOtherKeys) {
 }
 
 // Whatever the bytes, each one ends up in some key once a timeout has passed, and no key is
-// made from nothing: a swallowed byte would lose a keystroke.
+// made from nothing: a swallowed byte would lose a keystroke. (The introducers of the terminal's
+// strings, P, ], _, ^ and X, are left out: what follows one after Esc is dropped by design.)
 TEST(KeyDecoder, RandomBytesAlwaysComeOutAsKeys) {
   std::mt19937 rng(20261222);
-  const std::string alphabet =
-      "\x1b[O;0123456789~^$@ABCDFHPQRSZabcdu\x7f\x08\r\xc3\xa9\xe2\x80\xff";
+  const std::string alphabet = "\x1b[O;0123456789~$@ABCDFHQRSZabcdu\x7f\x08\r\xc3\xa9\xe2\x80\xff";
   for (int round = 0; round < 2000; ++round) {
     KeyDecoder d(round % 2 == 0);
     const int length = 1 + static_cast<int>(rng() % 12);

@@ -1,6 +1,7 @@
-// The whole program on a terminal that cannot move its cursor (TERM=dumb or none), typed line
-// by line on a pseudo-terminal: the terminal echoes the answers, the program writes the
-// redirected form, and not one escape sequence is sent.
+// The whole program on a terminal that cannot move its cursor (TERM=dumb or none, an entry
+// without cursor addressing, a hardcopy or generic one), typed line by line on a pseudo-terminal:
+// the terminal echoes the answers, the program writes the redirected form, and not one escape
+// sequence is sent.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -135,10 +136,20 @@ TEST(LineMode, TheTerminalShowsTheRedirectedTranscriptWithEachAnswerOnce) {
   struct Case {
     const char* term;
     bool found_raw;
-  } cases[] = {{"dumb", false}, {nullptr, false}, {"", false}, {"dumb", true}, {"glasstty", false}};
+  } cases[] = {{"dumb", false},
+               {nullptr, false},
+               {"", false},
+               {"dumb", true},
+               // Entries without cursor moves, and hardcopy and generic ones (the library
+               // refuses those), where the database has them.
+               {"glasstty", false},
+               {"dumb-emacs-ansi", false},
+               {"lpr", false},
+               {"printer", false},
+               {"tty33", false},
+               {"unknown", false}};
   for (const Case& c : cases) {
-    // A terminfo entry without cursor moves, where the database has it.
-    if (c.term != nullptr && std::string_view(c.term) == "glasstty" &&
+    if (c.term != nullptr && *c.term != '\0' && std::string_view(c.term) != "dumb" &&
         !platform::capabilities_for(c.term).has_entry)
       continue;
     SCOPED_TRACE(testing::Message()

@@ -19,7 +19,7 @@
 
 #include "console/arith/arithmetic.h"
 #include "tests/support/real_support.h"
-#include "tests/x87_power.h"
+#include "tests/support/x87_power.h"
 
 namespace console {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/printer/cups_library.h"
 #include "platform/printer/cups_printer.h"
 #include "platform/printer/printer_choice.h"
-#include "tests/printer_cups_scheduler.h"
+#include "tests/support/printer_cups_scheduler.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -301,7 +301,8 @@ TEST_F(CupsPrinting, ABareNameOfADestinationGetsAHint) {
 TEST_F(CupsPrinting, ASchedulerThatStopsAnsweringEndsTheRunAtTheLimit) {
   scheduler_.freeze();
   // With the library's own waits the run would still be waiting long after this.
-  const Outcome by_default = run("S", "cups:", {{"QUELB_CUPS_TIMEOUT", "0.5"}});
+  // The limit under its name, and under the earlier name that is still read.
+  const Outcome by_default = run("S", "cups:", {{"QUELB_PRINTER_TIMEOUT", "2"}});
   const Outcome named = run("S", "cups:A", {{"QUELB_CUPS_TIMEOUT", "1"}});
   scheduler_.thaw();
   EXPECT_FALSE(named.hung);
@@ -311,7 +312,7 @@ TEST_F(CupsPrinting, ASchedulerThatStopsAnsweringEndsTheRunAtTheLimit) {
   EXPECT_EQ(by_default.status, 68);
   EXPECT_EQ(by_default.err,
             "quelb: printer cups: (the default destination, the scheduler's): the scheduler did "
-            "not answer within 0.5 s\n");
+            "not answer within 2 s\n");
 }
 
 // The break byte of a redirected input, while the run waits on a scheduler that does not
@@ -322,7 +323,7 @@ TEST_F(CupsPrinting, TheBreakKeyEndsAWaitOnTheScheduler) {
   options.env = scheduler_.client_env();
   options.env["QUELB_PRINTER"] = "cups:A";
   // Far beyond the watchdog: only the break can end the run in time.
-  options.env["QUELB_CUPS_TIMEOUT"] = "600";
+  options.env["QUELB_PRINTER_TIMEOUT"] = "600";
   options.watchdog = std::chrono::seconds(20);
   const Outcome outcome = quelb_test::run_quelb(worked_example("S") + "\x03", options);
   scheduler_.thaw();
@@ -365,7 +366,8 @@ TEST_F(CupsJob, ASchedulerGoneBeforeTheDocumentIsFinishedIsDeviceIoError) {
 }
 
 // A scheduler that stops answering once the job exists: the finish waits no longer than the
-// limit, and so does the cancel after it.
+// limit, and so does the cancel after it, which the scheduler does not confirm: the reason
+// names the job.
 TEST_F(CupsJob, ASchedulerThatStopsAnsweringDuringTheJobFailsAtTheLimit) {
   platform::CupsPrinterDevice device(*cups_, "A", {std::chrono::milliseconds(500), {}});
   ASSERT_EQ(device.open(), 0);
@@ -379,7 +381,8 @@ TEST_F(CupsJob, ASchedulerThatStopsAnsweringDuringTheJobFailsAtTheLimit) {
   device.close();
   scheduler_.thaw();
   EXPECT_EQ(error, ETIMEDOUT);
-  EXPECT_EQ(device.reason(), "the scheduler did not answer within 0.5 s");
+  EXPECT_EQ(device.reason(),
+            "the scheduler did not answer within 0.5 s; job A-1 may still print: cancel A-1");
   EXPECT_EQ(scheduler_.captured("A"), "");
 }
 

@@ -15,8 +15,12 @@
 #include <cstdlib>
 #include <string>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
+
+#include "tests/support/stalled_fifo.h"
 
 namespace {
 
@@ -167,6 +171,51 @@ TEST_F(PrinterDeviceTest, FifoWithAReaderGetsTheBytes) {
   ::close(reader);
   // The reader gone, the next byte is an error of its own and the run goes on to report it.
   EXPECT_EQ(device_->write_byte('C'), EPIPE);
+}
+
+// A device that stops taking bytes holds the byte for as long as the limit at most, and the
+// break key ends the wait. A device that takes the byte within the limit has not failed.
+TEST(PrinterDeviceWait, AStalledFifoIsWaitedForWithinTheLimitAndUntilTheBreakKey) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* name;
+    milliseconds limit;
+    int breaks_at;               // the look for the break key that finds it; 0 for none
+    milliseconds drained_after;  // the reader reads again after that; 0 for never
+    int error;
+    std::string reason;
+  } cases[] = {
+      {"read again within the limit", milliseconds(10000), 0, milliseconds(300), 0, ""},
+      {"never read again", milliseconds(300), 0, milliseconds(0), ETIMEDOUT,
+       "took no byte within 0.3 s"},
+      {"the break key", milliseconds(600000), 3, milliseconds(0), EINTR, "broken off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quelb_test::StalledFifo fifo;
+    if (!fifo.ready()) GTEST_SKIP() << "no one-page FIFO here";
+    int looks = 0;
+    platform::PrinterWaits waits{c.limit, [&] { return ++looks == c.breaks_at; }};
+    platform::LinuxPrinterDevice device(fifo.path(), waits);
+    ASSERT_EQ(device.open(), 0);
+    std::string drained;
+    std::thread reader;
+    if (c.drained_after.count() > 0) {
+      reader = std::thread([&] {
+        std::this_thread::sleep_for(c.drained_after);
+        drained = fifo.drain();
+      });
+    }
+    EXPECT_EQ(device.write_byte('A'), c.error);
+    if (reader.joinable()) reader.join();
+    if (c.error != 0) {
+      EXPECT_EQ(device.reason(), c.reason);
+    }
+    // The byte arrives whole when it was taken, and not at all when it was given up.
+    const std::string after = drained + fifo.drain();
+    EXPECT_EQ(after.find('A') != std::string::npos, c.error == 0) << after.size();
+    device.close();
+  }
 }
 
 TEST_F(PrinterDeviceTest, EmergencyCloseLeavesNothingForTheNormalClose) {

@@ -15,6 +15,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/program_run.h"
 #include "tests/support/report_check.h"
+#include "tests/support/stalled_fifo.h"
 #include "tests/support/worked_example.h"
 
 #include <cerrno>
@@ -144,9 +145,14 @@ TEST(PrinterFault, AMissingPrinterSaysWhyOnStandardError) {
     EXPECT_EQ(outcome.status, 68);
     EXPECT_EQ(outcome.err, "quelb: " + c.line + "\n");
   }
-  // A run that prints nothing says nothing.
+  // A wait limit that is ignored says so, before the printer's line; a run that prints nothing
+  // reads neither and says nothing.
   quelb_test::RunOptions options;
-  options.env = {{"QUELB_PRINTER", std::string(dir) + "/none"}};
+  options.env = {{"QUELB_PRINTER", std::string(dir) + "/none"}, {"QUELB_PRINTER_TIMEOUT", "0.5"}};
+  EXPECT_EQ(quelb_test::run_quelb(quelb_test::worked_example("S"), options).err,
+            "quelb: QUELB_PRINTER_TIMEOUT=0.5 ignored: not a whole number of seconds from 1 to "
+            "3600; the limit is 10 s\nquelb: printer " +
+                std::string(dir) + "/none: " + std::strerror(ENOENT) + "\n");
   EXPECT_EQ(quelb_test::run_quelb(quelb_test::worked_example("N"), options).err, "");
   unlink(file.c_str());
   rmdir(dir);
@@ -178,6 +184,44 @@ TEST(PrinterFault, ALineHangingUpUnderAWaitingByteEndsWithDeviceFault) {
   if (!waiting) GTEST_SKIP() << "cannot see where the program sleeps here";
   expect_report_after_the_answer(outcome, "Device fault");
   EXPECT_EQ(outcome.status, 25);
+}
+
+// A device that stops taking bytes: left alone, the run ends once it has taken nothing for the
+// wait limit, with Device timeout and the reason; the break byte of a redirected input ends the
+// wait with *Break* however long the limit.
+TEST(PrinterFault, AStalledDeviceEndsAtTheLimitOrAtTheBreakKey) {
+  const struct {
+    const char* name;
+    const char* limit;
+    std::string typed;
+    int status;
+  } cases[] = {
+      {"left alone", "1", "", 24},
+      // Far beyond the watchdog: only the break can end the run in time.
+      {"the break byte", "600", "\x03", 130},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quelb_test::StalledFifo fifo;
+    if (!fifo.ready()) GTEST_SKIP() << "no one-page FIFO here";
+    quelb_test::RunOptions options;
+    options.env = {{"QUELB_PRINTER", fifo.path()}, {"QUELB_PRINTER_TIMEOUT", c.limit}};
+    options.watchdog = std::chrono::seconds(20);
+    const Outcome outcome =
+        quelb_test::run_quelb(quelb_test::worked_example("S") + c.typed, options);
+    EXPECT_FALSE(outcome.hung);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.status == 130) {
+      EXPECT_TRUE(outcome.out.ends_with(kCopy + quelb_test::kQuestion + "S\r\n*Break*"))
+          << outcome.out;
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      expect_report_after_the_answer(outcome, "Device timeout");
+      EXPECT_EQ(outcome.err, "quelb: printer " + fifo.path() + ": took no byte within 1 s\n");
+    }
+    // Nothing of the copy was taken.
+    EXPECT_EQ(fifo.drain().find_first_not_of('#'), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -64,6 +64,37 @@ TEST_F(PrinterChannelTest, ACopyTheDeviceDidNotTakeRaisesItsErrorOnClosing) {
   EXPECT_EQ(device.closes, 1);
 }
 
+// A spooler takes the copy only when the channel closes, at the end of the run, when no service
+// call is in progress: its refusal is reported at the last call that wrote to the printer, as a
+// fault of any other byte of the copy would be.
+TEST_F(PrinterChannelTest, ACopyRefusedOnClosingIsReportedAtTheLastCallThatWrote) {
+  device.printer_kind = console::PrinterKind::kSpooler;
+  device.finish_error = ETIMEDOUT;
+  const console::CallPlace first = console::CallPlace::here();
+  const console::CallPlace last = console::CallPlace::here();
+  auto place_of = [](console::CallPlace at) {
+    const console::NotedCall call(at);
+    const console::Place place = console::place_of_call_in_progress();
+    return std::pair(place.segment, place.offset);
+  };
+  ASSERT_NE(place_of(first), place_of(last));
+  {
+    const console::NotedCall call(first);
+    channel.write_run("X");
+  }
+  {
+    const console::NotedCall call(last);
+    channel.write_line_end();
+  }
+  try {
+    channel.close();
+    ADD_FAILURE() << "no fault";
+  } catch (const console::ProgramEnding& ending) {
+    EXPECT_EQ(ending.error_code, console::kErrDeviceIoError);
+    EXPECT_EQ(std::pair(ending.place.segment, ending.place.offset), place_of(last));
+  }
+}
+
 // The whole end of a run whose copy the spooler refuses when the channel closes: the report
 // follows the normal end, the exit steps run once more, and the run ends with the error.
 TEST(PrinterAtTheEnd, ACopyRefusedOnClosingEndsTheRunWithItsReport) {

@@ -101,14 +101,18 @@ TEST(ScreenDamage, ChangedCellsMoveUpWithAScroll) {
   s.clear();
   s.set_cursor(24, 1);
   s.take_damage();
-  put_text(s, "z");  // row 24, column 1
-  s.line_end();      // scrolls: the changed cell is now on row 23
-  put_text(s, "w");  // row 24, column 1 again
+  put_text(s, "z");        // row 24, column 1
+  s.put_cell(1, 3, 'q');   // scrolled off the top
+  s.put_cell(25, 5, 'k');  // row 25 does not scroll
+  s.line_end();            // scrolls: the changed cell is now on row 23
+  put_text(s, "w");        // row 24, column 1 again
   const Screen::Damage d = s.take_damage();
   EXPECT_EQ(d.scrolls, 1);
-  EXPECT_EQ(d.cells.count(), 2u);
+  EXPECT_EQ(d.cells.count(), 3u);
   EXPECT_TRUE(d.cells.test(22 * 80));
   EXPECT_TRUE(d.cells.test(23 * 80));
+  EXPECT_TRUE(d.cells.test(24 * 80 + 4));
+  EXPECT_EQ(s.cell(25, 5).code, 'k');
 }
 
 TEST(ScreenDamage, CountsBeeps) {

@@ -194,10 +194,11 @@ TEST(SectionProgram, SeveralFilesFormsAndJson) {
       "line L); no point below half the depth (2 verticals, the first at line L); fewer than "
       "three points above the bed: the exponent 1/6 taken instead of a fit (2 verticals, the "
       "first at line L)";
-  const auto at_line = [&](char line) {
+  // With several files each place names its file.
+  const auto at_line = [&](const std::string& file, char line) {
     std::string text = notes;
     for (std::size_t at; (at = text.find("line L")) != std::string::npos;)
-      text[at + 5] = line;
+      text.replace(at, 6, file + (file.empty() ? "" : " ") + "line " + line);
     return text;
   };
   const Outcome csv = run({semicolons, "/nonexistent/g.csv", bad, commas});
@@ -206,11 +207,11 @@ TEST(SectionProgram, SeveralFilesFormsAndJson) {
             "u_ALFA;u_BETA;status;notes\n"
             "A;4;2;3;2;1,4431654906834797;0,7215827453417398;1,4115226337448554;"
             "1,1342592592592589;1,3333333333333328;0,6666666666666666;0;0;0;ok;\"" +
-                at_line('3') +
+                at_line(semicolons, '3') +
                 "\"\n"
                 ";2;2;2;2;0,9621103271223197;0,48105516356115985;1,058641975308642;"
                 "1,0208333333333333;1;0,5;0;0;0;ok;\"" +
-                at_line('2') + "\"\n");
+                at_line(commas, '2') + "\"\n");
   EXPECT_EQ(csv.err, "quelb: /nonexistent/g.csv: No such file or directory\nquelb: " + bad +
                          ": the header line names no column depth (it needs station, depth, Y "
                          "or D, and V)\n");
@@ -222,7 +223,7 @@ TEST(SectionProgram, SeveralFilesFormsAndJson) {
             "\"Q\":0.9621103271223197,\"V\":0.48105516356115985,\"ALFA\":1.058641975308642,"
             "\"BETA\":1.0208333333333333,\"ALFA_across\":1,\"max_panel_share\":0.5,\"u_Q\":0,"
             "\"u_ALFA\":0,\"u_BETA\":0,\"status\":\"ok\",\"notes\":\"" +
-                at_line('2') + "\"}\n");
+                at_line("", '2') + "\"}\n");
   EXPECT_EQ(json.status, 0);
   const Outcome failed = run({"--format=json"}, "section,station,depth,Y,V\n\"a\x1b\\\",1,1,2,1\n");
   EXPECT_EQ(failed.out,
@@ -232,6 +233,13 @@ TEST(SectionProgram, SeveralFilesFormsAndJson) {
             "\"max_panel_share\":null,\"u_Q\":null,\"u_ALFA\":null,\"u_BETA\":null,"
             "\"status\":\"error: line 2: Y is greater than the depth\",\"notes\":\"\"}\n");
   EXPECT_EQ(failed.status, 1);
+
+  // A spreadsheet's file in Windows-1252: its names come out in UTF-8, and that is told.
+  const Outcome latin =
+      run({}, "section,station,depth,Y,V\nRibeir\xe3o,0,1,0.5,0.5\nRibeir\xe3o,1,1,0.5,0.5\n");
+  EXPECT_EQ(fields(lines(latin.out).at(1)).at(0), "Ribeir\xc3\xa3o");
+  EXPECT_EQ(latin.err, "quelb: standard input: not UTF-8, read as Windows-1252\n");
+  EXPECT_EQ(latin.status, 0);
 }
 
 TEST(SectionProgram, OptionsOfTheZones) {
@@ -328,7 +336,7 @@ TEST(SectionProgram, RandomSectionsAgainstTheModel) {
     std::vector<std::vector<calc::section::Row>> sections;
     std::string input =
         c.levels == Levels::kDepths ? "section,station,depth,D,V\n" : "section,station,depth,Y,V\n";
-    for (int k = 0; k < 250; ++k) {
+    for (int k = 0; k < zones_model::kRandomCases / 8; ++k) {
       sections.push_back(section_model::random_section(rng, c.levels).rows);
       for (const calc::section::Row& row : sections.back()) {
         const auto single = [](double v) {

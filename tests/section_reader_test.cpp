@@ -68,6 +68,12 @@ TEST(SectionReader, ColumnsInAnyOrderAndTheFormsOfTheBatchForm) {
        {"[a] 2: 1 2 Y 0.4 0.5", "[b] 3: 1 2 Y 0.4 0.5",
         "[a] line 4: section repeated after other sections, first at line 2", "5: 3 2 Y 0.4 0.5"}},
       {"a header alone", "station,depth,Y,V\n", {"[] the file holds no rows"}},
+      {"a spreadsheet's sep= line and units",
+       "sep=;\r\nStation (m);Depth [m];D (m);V (m/s)\r\n1,5;2;0,4;0,5\r\n",
+       {"[] 3: 1.5 2 D 0.4 0.5"}},
+      {"a name too long: cut, and the section's fault",
+       "section,station,depth,Y,V\n" + std::string(1025, 'n') + ",1,2,0.4,0.5\n",
+       {"[" + std::string(1024, 'n') + "...] line 2, column 1: section: longer than 1024 bytes"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(records(c.input), c.want) << c.what;
@@ -121,6 +127,10 @@ TEST(SectionReader, HeadersThatNameTooLittle) {
        "D, and V)"},
       {"station,depth,Y,D,V",
        "the header line names both Y and D: the points' heights are given one way"},
+      {"station (m),depth (m),D (cm),V (m/s)",
+       "station is in m and D in cm: the lengths station, depth and D take one unit (nothing is "
+       "converted)"},
+      {"sep=\nstation,depth,Y,V", "line 1: \"sep=\" names no separator"},
   };
   for (const auto& c : cases) {
     const std::string input = *c.header ? std::string(c.header) + "\n1,1,1,1,1\n" : "";

@@ -325,7 +325,7 @@ TEST(SectionFaults, NeverANumberThatIsNotFinite) {
   const auto magnitude = [&] { return static_cast<float>(std::pow(10.0, exponent(rng))); };
   int computed = 0;
   for (int k = 0; k < 2000; ++k) {
-    SectionBuilder builder({{Top::kThreePoint, Bottom::kNoSlip}, {true}});
+    SectionBuilder builder(SectionOptions{{Top::kThreePoint, Bottom::kNoSlip}, {true}});
     float x = 0;
     const int verticals = 2 + static_cast<int>(unit(rng) * 5);
     for (int i = 0; i < verticals; ++i) {
@@ -355,7 +355,7 @@ TEST(SectionFaults, NeverANumberThatIsNotFinite) {
 
 TEST(SectionModel, RandomSections) {
   std::mt19937_64 rng(748);
-  for (int k = 0; k < 2000; ++k) {
+  for (int k = 0; k < zones_model::kRandomCases; ++k) {
     const section_model::RandomSection s = section_model::random_section(rng);
     SCOPED_TRACE("section " + std::to_string(k));
     SectionBuilder builder(s.options);

@@ -1,12 +1,15 @@
-// The capabilities taken from terminfo entries, the strings' own language, and the sequences
-// the renderer sends on each terminal type.
+// The capabilities taken from terminfo entries, where the entries are found, the strings' own
+// language, and the sequences the renderer sends on each terminal type.
 #include "platform/terminfo/terminal_capabilities.h"
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include "console/byte_sink.h"
 #include "console/screen/screen.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminfo/terminfo_file.h"
 #include "platform/terminfo/terminfo_library.h"
 #include "platform/terminfo/terminfo_strings.h"
 #include "tests/support/child_process.h"
@@ -270,14 +274,16 @@ TEST(TerminfoLibrary, AMissingOrIncompleteLibraryIsNone) {
   EXPECT_FALSE(load_terminfo_library("libm.so.6"));
 }
 
-// Without the library every type is drawn as one without an entry is; the families' own ways
-// stay, as they do not come from the entry.
-TEST(TerminalCapabilities, WithoutTheLibraryEveryTypeGetsTheBuiltInSet) {
+// Without the library the entries' strings cannot be had: the built-in set serves a type
+// without an entry and one whose cursor addressing is xterm's kind; any other entry, and a
+// hardcopy one, is in line mode. The families' own ways stay, as they do not come from the
+// entry.
+TEST(TerminalCapabilities, WithoutTheLibraryTheBuiltInSetServesOnlyXtermsKind) {
   const TerminalCapabilities built_in;
-  for (const char* term : {"vt100", "xterm-256color", "screen", "linux", "alacritty"}) {
+  for (const char* term :
+       {"vt100", "xterm-256color", "screen", "linux", "alacritty", "no-such-terminal-type"}) {
     SCOPED_TRACE(term);
     const TerminalCapabilities caps = capabilities_for(term, nullptr);
-    EXPECT_FALSE(caps.has_entry);
     EXPECT_TRUE(caps.addressable);
     EXPECT_EQ(caps.library, nullptr);
     EXPECT_EQ(caps.cursor_address, built_in.cursor_address);
@@ -286,13 +292,32 @@ TEST(TerminalCapabilities, WithoutTheLibraryEveryTypeGetsTheBuiltInSet) {
     EXPECT_EQ(caps.answers_queries, std::string_view(term) != "linux");
     EXPECT_EQ(caps.line_feed_is_enter, std::string_view(term) == "alacritty");
   }
+  for (const char* term : {"vt52", "adm3a", "lpr", "unknown"}) {
+    SCOPED_TRACE(term);
+    const TerminalCapabilities caps = capabilities_for(term, nullptr);
+    if (!caps.has_entry) continue;  // ncurses-term not installed
+    EXPECT_FALSE(caps.addressable);
+  }
   EXPECT_EQ(capabilities_for("linux", nullptr).underline_cursor, "\x1b[?2c");
   EXPECT_FALSE(capabilities_for("dumb", nullptr).addressable);
   EXPECT_FALSE(capabilities_for(nullptr, nullptr).addressable);
 }
 
+// A printing terminal (hc) or a generic type (gn) has an entry, which the terminfo library
+// refuses to set up: it is in line mode, not drawn with the built-in set.
+TEST(TerminalCapabilities, HardcopyAndGenericEntriesAreLineMode) {
+  NEED_TERMINFO_LIBRARY();
+  for (const char* term : {"unknown", "dumb-emacs-ansi", "lpr", "printer", "tty33"}) {
+    SCOPED_TRACE(term);
+    const TerminalCapabilities caps = capabilities_for(term);
+    if (!caps.has_entry) continue;  // ncurses-term not installed
+    EXPECT_FALSE(caps.addressable);
+  }
+}
+
 // The families whose ways are not in their entries: the Linux console is not asked the start's
-// queries, alacritty's LF is Enter too; any other type has neither way.
+// queries, alacritty's LF is Enter too; any other type has neither way. The queries are CSI
+// sequences: a terminal whose own cursor addressing is none (vt52, adm3a) is not asked them.
 TEST(TerminalCapabilities, TheFamiliesOwnWaysComeWithTheCapabilities) {
   const struct {
     const char* term;
@@ -301,10 +326,13 @@ TEST(TerminalCapabilities, TheFamiliesOwnWaysComeWithTheCapabilities) {
   } cases[] = {{"linux", false, false},         {"linux-16color", false, false},
                {"alacritty", true, true},       {"alacritty-direct", true, true},
                {"xterm-256color", true, false}, {"vt100", true, false},
-               {nullptr, true, false}};
+               {"vt220", true, false},          {"vt52", false, false},
+               {"adm3a", false, false},         {nullptr, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term != nullptr ? c.term : "unset");
     const TerminalCapabilities caps = capabilities_for(c.term);
+    // vt52 and adm3a are told apart by their entries, where the machine has them.
+    if (!c.answers_queries && !caps.has_entry && caps.answers_queries) continue;
     EXPECT_EQ(caps.answers_queries, c.answers_queries);
     EXPECT_EQ(caps.line_feed_is_enter, c.line_feed_is_enter);
   }
@@ -350,29 +378,55 @@ class OwnEntries : public testing::Test {
            "quelb-nocup|a terminal that cannot address its cursor,\n"
            "\tcud1=^J, bel=^G, el=\\E[K,\n"
            "quelb-pointers|strings that would read a number as a pointer,\n"
-           "\tcup=\\E[%p1%s;%p2%sH, hpa=\\E[%p1%l%dG, el=\\E[K,\n";
+           "\tcup=\\E[%p1%s;%p2%sH, hpa=\\E[%p1%l%dG, el=\\E[K,\n"
+           "quelb-hardcopy|a printing terminal that has cursor addressing all the same,\n"
+           "\thc, cup=\\E[%i%p1%d;%p2%dH, clear=\\E[H\\E[J,\n"
+           "quelb-generic|a generic type whose strings the library takes as not really generic,\n"
+           "\tgn, cup=\\E[%i%p1%d;%p2%dH, clear=\\E[H\\E[J,\n";
     const quelb_test::Captured tic = quelb_test::run_shell("tic -x -o " + dir_ + " " + source);
     ASSERT_EQ(tic.status, 0) << tic.out;
     // An entry's compiled file that is no entry at all: the library rejects it.
     std::filesystem::create_directories(dir_ + "/q");
     std::ofstream(dir_ + "/q/quelb-corrupt") << "not a compiled terminfo entry";
-    const char* old = std::getenv("TERMINFO");
-    if (old != nullptr) old_ = old;
+    for (Saved& s : saved_) {
+      if (const char* value = std::getenv(s.name)) s.value = value;
+    }
+    unsetenv("TERMINFO_DIRS");
     setenv("TERMINFO", dir_.c_str(), 1);
   }
   void TearDown() override {
     if (dir_.empty()) return;
-    if (old_) {
-      setenv("TERMINFO", old_->c_str(), 1);
-    } else {
-      unsetenv("TERMINFO");
+    for (const Saved& s : saved_) {
+      if (s.value) {
+        setenv(s.name, s.value->c_str(), 1);
+      } else {
+        unsetenv(s.name);
+      }
     }
     std::filesystem::remove_all(dir_);
   }
 
+  // TERMINFO names another directory, searched first, where the names of the entries are
+  // taken by what is no entry: a FIFO, a link to standard input, a directory and a file that is
+  // no compiled entry. The entries themselves come after it, in TERMINFO_DIRS.
+  std::string put_in_front() {
+    const std::string front = dir_ + "/front";
+    std::filesystem::create_directories(front + "/q/quelb-nocup");
+    EXPECT_EQ(mkfifo((front + "/q/quelb-hostile").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/stdin", front + "/q/quelb-pointers");
+    std::ofstream(front + "/q/quelb-hardcopy") << "not a compiled terminfo entry";
+    setenv("TERMINFO", front.c_str(), 1);
+    setenv("TERMINFO_DIRS", dir_.c_str(), 1);
+    return dir_;
+  }
+
  private:
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
   std::string dir_;
-  std::optional<std::string> old_;
+  Saved saved_[2] = {{"TERMINFO", {}}, {"TERMINFO_DIRS", {}}};
 };
 
 TEST_F(OwnEntries, StringsWithStrayBytesAreLeftOutAndPaddingTakenOut) {
@@ -411,6 +465,101 @@ TEST_F(OwnEntries, AnEntryWithoutCursorAddressingIsNotAddressable) {
   const TerminalCapabilities caps = capabilities_for("quelb-nocup");
   ASSERT_TRUE(caps.has_entry);
   EXPECT_FALSE(caps.addressable);
+}
+
+// hc and gn make line mode whatever else the entry holds; the library refuses the first and
+// takes the second, its strings being those of a real terminal.
+TEST_F(OwnEntries, HardcopyOrGenericIsLineModeWhateverTheStrings) {
+  for (const char* term : {"quelb-hardcopy", "quelb-generic"}) {
+    SCOPED_TRACE(term);
+    const TerminalCapabilities caps = capabilities_for(term);
+    EXPECT_TRUE(caps.has_entry);
+    EXPECT_FALSE(caps.addressable);
+  }
+}
+
+// What takes an entry's name in a directory searched first but is no entry is passed over, and
+// neither the look nor the library's reading ever waits on it: the entry comes from the
+// directory after it. The look-ups run in a child of their own, which a wait would hold; its
+// status has a bit for each name whose entry was not the one after it.
+TEST_F(OwnEntries, WhatIsNoRegularFileIsPassedOverAndNeverWaitedOn) {
+  const std::string entries = put_in_front();
+  static constexpr const char* kNames[] = {"quelb-hostile", "quelb-pointers", "quelb-nocup",
+                                           "quelb-hardcopy"};
+  const pid_t child = quelb_test::start_child({}, [&entries] {
+    int wrong = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::optional<TerminfoFile> file =
+          find_terminfo_file(kNames[i], terminfo_directories());
+      if (!file || file->directory != entries) wrong |= 1 << i;
+    }
+    // The entries' own strings, read by the library from there.
+    if (capabilities_for("quelb-hostile").keypad_on != "\x1b[?1h\x1b=") wrong |= 1 << 0;
+    if (capabilities_for("quelb-pointers").addressable) wrong |= 1 << 1;
+    if (capabilities_for("quelb-hardcopy").addressable) wrong |= 1 << 3;
+    if (find_terminfo_file("quelb-absent", terminfo_directories())) wrong |= 1 << 4;
+    _exit(wrong);
+  });
+  const quelb_test::Ended end =
+      quelb_test::wait_child(child, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_FALSE(end.hung) << "a look-up waited on a FIFO or a terminal";
+  EXPECT_EQ(end.status, 0) << "bits: " << kNames[0] << ", " << kNames[1] << ", " << kNames[2]
+                           << ", " << kNames[3] << ", an absent name found";
+}
+
+// The entry's cursor addressing as the file holds it is the string the library gives.
+TEST_F(OwnEntries, TheFilesCursorAddressingIsTheLibrarys) {
+  for (const char* term : {"vt100", "vt52", "adm3a", "quelb-hostile", "quelb-nocup"}) {
+    SCOPED_TRACE(term);
+    const std::optional<TerminfoFile> file = find_terminfo_file(term, terminfo_directories());
+    if (!file) continue;  // ncurses-term not installed
+    const TerminalCapabilities caps = capabilities_for(term);
+    EXPECT_EQ(strip_padding(file->cursor_address),
+              caps.addressable ? caps.cursor_address : std::string());
+  }
+  // A name the library refuses to look up is none here either.
+  for (const char* term : {"", "q/quelb-hostile", "../q/quelb-hostile"})
+    EXPECT_FALSE(find_terminfo_file(term, terminfo_directories())) << term;
+}
+
+// The directories are searched in the library's own order: infocmp -D lists those that exist.
+TEST(TerminfoFile, TheDirectoriesAreSearchedInTheLibrarysOrder) {
+  if (quelb_test::run_shell("command -v infocmp").status != 0)
+    GTEST_SKIP() << "infocmp is not installed";
+  char pattern[] = "/tmp/quelb-terminfo-dirs-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string top = pattern;
+  for (const char* d : {"/a", "/b", "/c", "/home/.terminfo"})
+    std::filesystem::create_directories(top + d);
+  const std::string a = top + "/a", b = top + "/b", c = top + "/c", home = top + "/home";
+  const struct {
+    const char* terminfo;
+    std::string home;
+    std::string dirs;
+  } cases[] = {
+      {nullptr, "", ""},
+      {a.c_str(), home, b + "::" + c},
+      {c.c_str(), home, b + ":" + c + ":" + b + ":/usr/share/terminfo"},
+      {"", home, ":"},
+      {nullptr, "", b + ":"},
+  };
+  for (const auto& t : cases) {
+    const std::string terminfo = t.terminfo != nullptr ? t.terminfo : "";
+    SCOPED_TRACE("TERMINFO=" + terminfo + " HOME=" + t.home + " TERMINFO_DIRS=" + t.dirs);
+    std::string listed;
+    for (const std::string& dir :
+         terminfo_directories(t.terminfo, t.home.c_str(), t.dirs.c_str())) {
+      if (std::filesystem::is_directory(dir) && listed.find(dir + "\n") == std::string::npos)
+        listed += dir + "\n";
+    }
+    const quelb_test::Captured infocmp = quelb_test::run_shell(
+        "env -u TERMINFO -u TERMINFO_DIRS -u HOME" +
+        (t.terminfo != nullptr ? " TERMINFO='" + terminfo + "'" : std::string()) +
+        (t.home.empty() ? std::string() : " HOME='" + t.home + "'") +
+        (t.dirs.empty() ? std::string() : " TERMINFO_DIRS='" + t.dirs + "'") + " infocmp -D");
+    EXPECT_EQ(listed, infocmp.out);
+  }
+  std::filesystem::remove_all(top);
 }
 
 }  // namespace

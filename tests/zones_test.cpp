@@ -475,7 +475,7 @@ TEST(ZoneModel, RandomProfilesEveryMethodAndExponent) {
       {Top::kThreePoint, Bottom::kPower}, {Top::kThreePoint, Bottom::kNoSlip}};
   const Exponent exponents[] = {{false, kDefaultExponent}, {false, 0.3}, {false, 1}, {true}};
   int fitted_profiles = 0;
-  for (int k = 0; k < 2000; ++k) {
+  for (int k = 0; k < zones_model::kRandomCases; ++k) {
     const RandomProfile p = random_profile(rng);
     const zones_model::Profile model = model_of(p);
     SCOPED_TRACE("profile " + std::to_string(k) + ", " + std::to_string(p.points.size()) +
@@ -529,7 +529,7 @@ TEST(ZoneModel, RandomProfilesEveryMethodAndExponent) {
     ASSERT_TRUE(zones_model::spread_agrees("u_ALFA", r.spread->u_ALFA, ALFA));
     ASSERT_TRUE(zones_model::spread_agrees("u_BETA", r.spread->u_BETA, BETA));
   }
-  EXPECT_GT(fitted_profiles, 1000);
+  EXPECT_GT(fitted_profiles, zones_model::kRandomCases / 2);
 }
 
 }  // namespace

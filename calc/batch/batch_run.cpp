@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "calc/batch/csv/text_encoding.h"
 #include "calc/batch/file_run.h"
 #include "calc/batch/profile_pool.h"
 #include "calc/batch/profile_reader.h"
@@ -26,12 +27,16 @@ class Run : public FileRun {
 
   void read_file(const std::string& name, console::ByteSource& source) override {
     FlushingSource in(source, out_, [this] { write_finished(true); });
+    Utf8Text text(in, [this, &name](std::string_view reason) { tell(name, reason); });
     try {
-      ProfileReader reader(in);
+      // Reasons name the file when the run reads more than one.
+      ProfileReader reader(text, place_name(options_, name));
       if (!writer_) {
         writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark());
         writer_->header();
+        shown_mark_ = options_.format == Format::kJson ? '.' : reader.decimal_mark();
       }
+      reader.set_shown_mark(shown_mark_);
       while (reader.next(profile_)) {
         pool_.submit(profile_);
         write_finished(false);
@@ -39,7 +44,8 @@ class Run : public FileRun {
       write_finished(true);
     } catch (const HeaderFault& fault) {
       write_finished(true);
-      file_failed(name, fault.reason);
+      tell(name, fault.reason);
+      header_failed();
     } catch (const console::ReadFault& fault) {
       write_finished(true);
       file_failed(name, fault.reason);
@@ -58,14 +64,18 @@ class Run : public FileRun {
     ResultRow row;
     row.profile = in.name;
     row.N = in.rows;
+    if (in.H_read) row.H = in.H;
+    if (in.B_read) row.B = in.B;
+    if (in.Z_read) row.Z = in.Z;
     std::string status;
     if (!in.fault.empty()) {
       row.outcome = Outcome::kNotRead;
       status = "error: " + in.fault;
+    } else if (!result.fault.empty()) {
+      row.outcome = Outcome::kUnordered;
+      status = "error: " + result.fault;
     } else {
-      row.H = in.H;
-      row.B = in.B;
-      row.Z = in.Z;
+      row.notes = result.notes;
       if (result.error != 0) {
         row.outcome = Outcome::kError;
         status = "error " + std::to_string(result.error) + ": " +
@@ -94,6 +104,7 @@ class Run : public FileRun {
   const BatchOptions& options_;
   console::ByteSink& out_;
   std::optional<ResultWriter> writer_;
+  char shown_mark_ = '.';
   std::optional<SvgPlot> plot_;
   ProfileInput profile_;
   ProfilePool pool_;

@@ -5,8 +5,9 @@
 
 namespace calc::batch {
 
-std::string field_place(long line, int column) {
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+std::string field_place(std::string_view file, long line, int column) {
+  return std::string(file) + "line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": ";
 }
 
 std::string field_fault_reason(const CsvField& f, std::string_view name) {

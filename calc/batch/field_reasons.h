@@ -1,13 +1,13 @@
 #pragma once
 // Why a field of an input file could not be taken, as the batch form's reasons say it: the
-// place "line L, column C: ", then the column's name and the cause, the field's text quoted
-// with every byte from the file shown (console/shown_text.h).
+// place "FILE line L, column C: ", then the column's name and the cause, the field's text
+// quoted with every byte from the file shown (console/shown_text.h).
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "calc/batch/csv_reader.h"
+#include "calc/batch/csv/csv_reader.h"
 #include "calc/batch/field_number.h"
 
 namespace calc::batch {
@@ -15,8 +15,9 @@ namespace calc::batch {
 // How much of a field a reason quotes.
 inline constexpr std::size_t kQuotedLength = 40;
 
-// "line L, column C: ".
-std::string field_place(long line, int column);
+// "FILE line L, column C: ", `file` the file's name with a blank after it when the run reads
+// several files, else empty.
+std::string field_place(std::string_view file, long line, int column);
 
 // The cause of a field's fault as CSV ("V: the quoted field is not closed"); empty for none.
 std::string field_fault_reason(const CsvField& f, std::string_view name);

@@ -6,9 +6,14 @@
 namespace calc::batch {
 
 void FileRun::file_failed(const std::string& name, std::string_view reason) {
-  const std::string_view file = name == "-" ? std::string_view("standard input") : name;
-  err_.write(console::program_line(std::string(file) + ": " + std::string(reason), err_charset_));
+  err_.write(console::program_line(std::string(shown_name(name)) + ": " + std::string(reason),
+                                   err_charset_));
   status_ = kFileFailed;
+}
+
+void FileRun::tell(const std::string& name, std::string_view reason) {
+  err_.write(console::program_said(console::shown(shown_name(name)) + ": " + std::string(reason),
+                                   err_charset_));
 }
 
 int run_files(const BatchOptions& options, BatchFiles& files, FileRun& run, console::ByteSink& out,

@@ -49,12 +49,27 @@ class FileRun {
   virtual void start_plot() = 0;
   virtual std::string picture() const = 0;
 
-  // "quelb: FILE: REASON" on standard error (standard input named so); the status is then 2.
+  // A file as the lines on standard error and the places in reasons name it.
+  static std::string_view shown_name(const std::string& name) {
+    return name == "-" ? std::string_view("standard input") : std::string_view(name);
+  }
+  // The file as the places in reasons and notes name it, with a blank after it, when the run
+  // reads more than one; else empty.
+  static std::string place_name(const BatchOptions& options, const std::string& name) {
+    return options.files.size() > 1 ? console::shown(shown_name(name)) + " " : std::string();
+  }
+  // "quelb: FILE: REASON" on standard error, the system's reason for a file that cannot be read
+  // or written; the status is then 2.
   void file_failed(const std::string& name, std::string_view reason);
+  // "quelb: FILE: REASON" on standard error, the reason the program's own words with any text
+  // from the file in them shown already.
+  void tell(const std::string& name, std::string_view reason);
   // A row that was not computed: the status is 1 unless it is 2 already.
   void row_failed() {
     if (status_ == 0) status_ = kSomeNotComputed;
   }
+  // A file that is not such a file (its header's reason told): the status is then 2.
+  void header_failed() { status_ = kFileFailed; }
   int status() const { return status_; }
 
  private:

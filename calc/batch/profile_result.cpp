@@ -1,5 +1,6 @@
 #include "calc/batch/profile_result.h"
 
+#include "calc/batch/profile_checks.h"
 #include "calc/calculation.h"
 #include "console/errors.h"
 
@@ -32,6 +33,13 @@ class FilePoints final : public PointAnswers {
 
 ProfileResult compute_profile(const ProfileInput& in) {
   ProfileResult result;
+  const PointOrder order = point_order(in);
+  if (!order.fault.empty()) {
+    result.fault = order.fault;
+    return result;
+  }
+  HeldPoints points = in.points;
+  if (order.reversed) points.reverse(in.rows);
   // Every stored number of the profile, zero at its start as at the start of a dialogue; the
   // profile's own, so that profiles can be computed side by side.
   Profile profile{};
@@ -39,17 +47,17 @@ ProfileResult compute_profile(const ProfileInput& in) {
   profile.H = in.H;
   profile.B = in.B;
   profile.Z = in.Z;
-  FilePoints points(in.points);
+  FilePoints answers(points);
   try {
-    calculate(profile, points);
+    calculate(profile, answers);
+    result.VM = profile.VM;
+    result.ALFA = profile.ALFA;
+    result.BETA = profile.BETA;
+    result.covered = static_cast<float>((Real(points(in.rows).Y) - points(1).Y) / Real(in.H));
   } catch (const console::ProgramEnding& ending) {
     result.error = ending.error_code;
-    return result;
   }
-  result.VM = profile.VM;
-  result.ALFA = profile.ALFA;
-  result.BETA = profile.BETA;
-  result.covered = static_cast<float>((Real(in.points(in.rows).Y) - in.points(1).Y) / Real(in.H));
+  result.notes = profile_notes(in, order.reversed, profile, result);
   return result;
 }
 

@@ -10,8 +10,8 @@ namespace calc::batch {
 
 namespace {
 
-constexpr std::string_view kNames[] = {"profile", "N",    "H",    "B",       "Z",
-                                       "VM",      "ALFA", "BETA", "covered", "status"};
+constexpr std::string_view kNames[] = {"profile", "N",    "H",       "B",      "Z",    "VM",
+                                       "ALFA",    "BETA", "covered", "status", "notes"};
 
 }  // namespace
 
@@ -58,6 +58,19 @@ void ResultWriter::field(std::string_view text, bool show) {
   append_csv_text(line_, show ? console::shown(text) : std::string(text), separator_);
 }
 
+void ResultWriter::notes(std::span<const std::string> notes) {
+  joined_.clear();
+  for (const std::string& note : notes) {
+    if (!joined_.empty()) joined_ += "; ";
+    joined_ += note;
+  }
+  if (format_ == Format::kJson) {
+    append_json_string(line_, joined_);
+  } else {
+    field(joined_, false);
+  }
+}
+
 void ResultWriter::number(const std::optional<float>& value) {
   if (value && std::isfinite(*value)) {
     line_ += console::shortest_decimal(*value, format_ == Format::kJson ? '.' : decimal_mark_);
@@ -82,6 +95,8 @@ void ResultWriter::row(const ResultRow& row) {
     }
     line_ += ",\"status\":";
     append_json_string(line_, row.status);
+    line_ += ",\"notes\":";
+    notes(row.notes);
     line_ += "}\n";
   } else {
     field(row.profile);
@@ -93,6 +108,8 @@ void ResultWriter::row(const ResultRow& row) {
     }
     line_ += separator_;
     field(row.status, false);
+    line_ += separator_;
+    notes(row.notes);
     line_ += '\n';
   }
   out_.write(line_);

@@ -2,9 +2,10 @@
 // The batch form's answer on standard output: a header and one row a profile, as CSV in the
 // input's own form (separator and decimal mark), or as JSON Lines, one object a profile.
 //
-// CSV: profile,N,H,B,Z,VM,ALFA,BETA,covered,status, each number the shortest decimal that reads
-// back to its single, a field quoted when it holds the separator or a quote, lines ending in LF.
-// JSON: the same names, numbers as JSON numbers, a number that is not known as null.
+// CSV: profile,N,H,B,Z,VM,ALFA,BETA,covered,status,notes, each number the shortest decimal that
+// reads back to its single, a field quoted when it holds the separator or a quote, lines ending
+// in LF; the notes joined with "; ", empty when there are none. JSON: the same names, numbers as
+// JSON numbers, a number that is not known as null, the notes joined as in CSV.
 
 #include <cstddef>
 #include <optional>
@@ -20,9 +21,10 @@ enum class Format { kCsv, kJson };
 
 // How a profile's row ends.
 enum class Outcome {
-  kComputed,  // VM, ALFA and BETA are known
-  kError,     // the dialogue's run would end with an error for these answers
-  kNotRead,   // a field of the file could not be taken
+  kComputed,   // VM, ALFA and BETA are known
+  kError,      // the dialogue's run would end with an error for these answers
+  kNotRead,    // the file's rows could not be taken as the profile's points
+  kUnordered,  // the points' heights go both ways
 };
 
 struct ResultRow {
@@ -33,6 +35,8 @@ struct ResultRow {
   // The outcome's text, "ok", "error N: TEXT" or "error: line L, column C: REASON": the
   // program's own, in which every byte from the input is shown already.
   std::string_view status;
+  // The program's own words, as the status.
+  std::span<const std::string> notes;
 };
 
 // The pieces of the batch form's rows, for its writers: the CSV header line of `names`; a
@@ -52,6 +56,7 @@ class ResultWriter {
  private:
   // A text field: shown (console/shown_text.h) unless it is the program's own safe text.
   void field(std::string_view text, bool show = true);
+  void notes(std::span<const std::string> notes);
   void number(const std::optional<float>& value);
 
   console::ByteSink& out_;
@@ -59,6 +64,7 @@ class ResultWriter {
   char separator_;
   char decimal_mark_;
   std::string line_;
+  std::string joined_;
 };
 
 }  // namespace calc::batch

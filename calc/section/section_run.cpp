@@ -1,16 +1,14 @@
 #include "calc/section/section_run.h"
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "calc/batch/csv/text_encoding.h"
 #include "calc/batch/file_run.h"
 #include "calc/section/section.h"
 #include "calc/section/section_drawing.h"
 #include "calc/section/section_reader.h"
 #include "calc/section/section_writer.h"
-#include "console/errors.h"
 
 namespace calc::section {
 
@@ -21,25 +19,28 @@ class Run : public batch::FileRun {
   Run(const batch::BatchOptions& options, console::ByteSink& out, console::ByteSink& err,
       console::ShownCharset err_charset)
       : FileRun(err, err_charset),
-        options_{options.methods, options.exponent},
-        format_(options.format),
+        options_(options),
+        section_options_{options.methods, options.exponent},
         out_(out) {}
 
   // Each section's row is written as soon as the section has ended: before the input is waited
   // for, only a flush is left to do.
   void read_file(const std::string& name, console::ByteSource& source) override {
     batch::FlushingSource in(source, out_, nullptr);
+    batch::Utf8Text text(in, [this, &name](std::string_view reason) { tell(name, reason); });
     try {
-      SectionReader reader(in);
+      // Places name the file when the run reads more than one.
+      file_ = place_name(options_, name);
+      SectionReader reader(text, file_);
       if (!writer_) {
-        writer_.emplace(out_, format_, reader.separator(), reader.decimal_mark());
+        writer_.emplace(out_, options_.format, reader.separator(), reader.decimal_mark());
         writer_->header();
       }
       SectionRecord record;
       while (reader.next(record)) {
         if (record.starts_section) {
           end_section();
-          builder_.emplace(options_);
+          builder_.emplace(section_options_, file_);
           name_ = record.name;
           if (drawing_) drawing_->start(name_);
         }
@@ -53,7 +54,8 @@ class Run : public batch::FileRun {
       }
       end_section();
     } catch (const batch::HeaderFault& fault) {
-      file_failed(name, fault.reason);
+      tell(name, fault.reason);
+      header_failed();
     } catch (const console::ReadFault& fault) {
       // The section the input broke off in has no row: its rows are not all known.
       builder_.reset();
@@ -75,9 +77,10 @@ class Run : public batch::FileRun {
     writer_->row(name_, result);
   }
 
-  SectionOptions options_;
-  batch::Format format_;
+  const batch::BatchOptions& options_;
+  SectionOptions section_options_;
   console::ByteSink& out_;
+  std::string file_;  // the file being read, as places name it
   std::optional<SectionWriter> writer_;
   std::optional<SectionBuilder> builder_;
   std::string name_;

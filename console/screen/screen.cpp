@@ -1,5 +1,7 @@
 #include "console/screen/screen.h"
 
+#include <algorithm>
+
 namespace console {
 
 Screen::Screen() {
@@ -43,15 +45,18 @@ void Screen::line_end() {
 
 void Screen::scroll_output_area() {
   constexpr int kAreaCells = kOutputRows * kCols;
-  for (int i = 0; i + kCols < kAreaCells; ++i)
-    cells_[i] = cells_[i + kCols];
-  for (int i = kAreaCells - kCols; i < kAreaCells; ++i)
-    cells_[i] = Cell{};
-  // The terminal scrolls the same way, so what it has already drawn moves up with the grid.
-  for (int i = 0; i + kCols < kAreaCells; ++i)
-    damage_.cells[i] = damage_.cells[i + kCols];
-  for (int i = kAreaCells - kCols; i < kAreaCells; ++i)
-    damage_.cells[i] = false;
+  std::copy(cells_.begin() + kCols, cells_.begin() + kAreaCells, cells_.begin());
+  std::fill(cells_.begin() + kAreaCells - kCols, cells_.begin() + kAreaCells, Cell{});
+  // The terminal scrolls the same way, so what it has already drawn moves up with the grid; the
+  // marks of row 25 stay.
+  using Marks = decltype(Damage::cells);
+  static const Marks kArea = [] {
+    Marks area;
+    for (int i = 0; i < kAreaCells; ++i)
+      area.set(i);
+    return area;
+  }();
+  damage_.cells = ((damage_.cells & kArea) >> kCols) | (damage_.cells & ~kArea);
   ++damage_.scrolls;
 }
 

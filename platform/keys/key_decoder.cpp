@@ -89,12 +89,12 @@ void KeyDecoder::feed(std::uint8_t b) {
       return linux_f(b);
     case State::kText:
       return text(b);
-    case State::kDcs:
-      return dcs(b);
-    case State::kDcsBody:
-      return dcs_body(b);
-    case State::kDcsEsc:
-      return dcs_esc(b);
+    case State::kString:
+      return string_start(b);
+    case State::kStringBody:
+      return string_body(b);
+    case State::kStringEsc:
+      return string_esc(b);
     case State::kMouse:
       return mouse(b);
   }
@@ -148,9 +148,12 @@ void KeyDecoder::escape(std::uint8_t b) {
     too_long_ = false;
     return;
   }
-  if (b == 'P') {
-    state_ = State::kDcs;
-    dcs_head_.clear();
+  if (b == 'P' || b == ']' || b == '_' || b == '^' || b == 'X') {
+    // DCS, OSC, APC, PM, SOS: the start of a string, unless the Esc and this byte stand alone.
+    state_ = State::kString;
+    string_intro_ = b;
+    params_.clear();
+    too_long_ = false;
     return;
   }
   if (alt_) {
@@ -225,40 +228,28 @@ void KeyDecoder::linux_f(std::uint8_t b) {
   emit(linux_function_key(b).value_or(kOther));
 }
 
-void KeyDecoder::not_a_reply() {
+void KeyDecoder::not_a_string() {
   state_ = State::kGround;
   flush_alt();
   alt_ = true;
-  emit(Key::character('P'));
-  for (char c : dcs_head_)
-    emit(Key::character(static_cast<std::uint8_t>(c)));
-  dcs_head_.clear();
+  emit(Key::character(string_intro_));
 }
 
-void KeyDecoder::dcs(std::uint8_t b) {
-  if (dcs_head_.empty() && b >= '0' && b <= '9') {
-    dcs_head_ += static_cast<char>(b);
-  } else if (dcs_head_.size() == 1 && b == '$') {
-    dcs_head_ += '$';
-  } else if (dcs_head_.size() == 2 && b == 'r') {
-    // No one types Alt+P, a digit, $ and r: this is the reply to a status request.
-    flush_alt();
-    state_ = State::kDcsBody;
-    params_.clear();
-    too_long_ = false;
-  } else {
-    not_a_reply();
-    ground(b);
-  }
+void KeyDecoder::string_start(std::uint8_t b) {
+  // A byte right behind the introducer: a terminal sent it with the introducer, as no key is
+  // sent. An Esc before the string was the Esc key.
+  flush_alt();
+  state_ = State::kStringBody;
+  string_body(b);
 }
 
-void KeyDecoder::dcs_body(std::uint8_t b) {
+void KeyDecoder::string_body(std::uint8_t b) {
   if (b == kEsc) {
-    state_ = State::kDcsEsc;
+    state_ = State::kStringEsc;
   } else if (b == kBel) {
-    dcs_esc('\\');
-  } else if (b < 32) {
-    // A control byte ends a broken reply; it is a key of its own.
+    end_string();
+  } else if (b < 32 && (b < '\b' || b > '\r')) {
+    // A control byte no string holds (BS to CR aside) ends a broken one; it is a key of its own.
     state_ = State::kGround;
     ground(b);
   } else {
@@ -266,15 +257,22 @@ void KeyDecoder::dcs_body(std::uint8_t b) {
   }
 }
 
-void KeyDecoder::dcs_esc(std::uint8_t b) {
+void KeyDecoder::string_esc(std::uint8_t b) {
   if (b != '\\') {
-    // Esc starts something new; the reply held is dropped.
+    // Esc starts something new; the string held is dropped.
     state_ = State::kEsc;
     return escape(b);
   }
+  end_string();
+}
+
+void KeyDecoder::end_string() {
   state_ = State::kGround;
-  if (too_long_) return;
-  if (const std::optional<TerminalReply> r = cursor_shape_reply(dcs_head_[0], params_)) {
+  // Only the reply to a status request is more than dropped: DCS, a digit, $ and r.
+  if (string_intro_ != 'P' || too_long_ || params_.size() < 3) return;
+  if (params_[0] < '0' || params_[0] > '9' || params_[1] != '$' || params_[2] != 'r') return;
+  if (const std::optional<TerminalReply> r =
+          cursor_shape_reply(params_[0], std::string_view(params_).substr(3))) {
     replies_.push_back(*r);
   }
 }
@@ -309,21 +307,21 @@ void KeyDecoder::timeout() {
     case State::kText:
       text_.reset();
       return emit(kOther);
-    case State::kDcs:
-      return not_a_reply();
-    case State::kDcsBody:
-    case State::kDcsEsc:
+    case State::kString:
+      return not_a_string();
+    case State::kStringBody:
+    case State::kStringEsc:
     case State::kMouse:
-      return;  // a reply or a mouse report cut short: nothing was typed
+      return;  // a string or a mouse report cut short: nothing was typed
   }
 }
 
 bool KeyDecoder::holds_reply_start() const {
   switch (state_) {
     case State::kEsc:
-    case State::kDcs:
-    case State::kDcsBody:
-    case State::kDcsEsc:
+    case State::kString:
+    case State::kStringBody:
+    case State::kStringEsc:
       return true;
     case State::kCsi:
       return params_.empty() || params_[0] == '?' || params_[0] == '>';
@@ -334,10 +332,8 @@ bool KeyDecoder::holds_reply_start() const {
 
 bool KeyDecoder::holds_certain_reply() const {
   switch (state_) {
-    case State::kDcs:
-      return dcs_head_.size() == 2;
-    case State::kDcsBody:
-    case State::kDcsEsc:
+    case State::kStringBody:
+    case State::kStringEsc:
       return true;
     case State::kCsi:
       return !params_.empty() && (params_[0] == '?' || params_[0] == '>');
@@ -351,7 +347,6 @@ void KeyDecoder::give_up_reply() {
   state_ = State::kGround;
   flush_alt();
   params_.clear();
-  dcs_head_.clear();
 }
 
 }  // namespace platform

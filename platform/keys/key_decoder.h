@@ -10,9 +10,15 @@
 // the Linux console); UTF-8 or the locale's single-byte set (key_text.h). An X10 mouse report
 // (CSI M and three bytes of 32 or more) is swallowed whole while the keypad is in application
 // mode; outside it CSI M is st's Ctrl+Delete. The replies of terminal_replies.h go to a queue
-// of their own, so keys typed while they arrive keep their order. Esc P waits for its next
-// byte like Esc [: a digit, $ and r make it a status reply, anything else Alt+P. Under the
-// kitty keyboard protocol a bare CSI P is F1, as that protocol sends it; st's Delete otherwise.
+// of their own, so keys typed while they arrive keep their order. Under the kitty keyboard
+// protocol a bare CSI P is F1, as that protocol sends it; st's Delete otherwise.
+//
+// A string from the terminal (DCS Esc P, OSC Esc ], APC Esc _, PM Esc ^, SOS Esc X) is never a
+// key: it is dropped whole, up to its terminator (ST, Esc \, or BEL), whatever its length; only
+// a status reply (DCS, a digit, $ and r) is read, as the cursor shape's. An Esc before another
+// sequence breaks it off and starts that sequence; a control byte that no string holds (other
+// than BS, Tab, LF, VT, FF, CR) breaks it off and is a key of its own. The introducer alone,
+// with nothing after it before a pause, was typed: Alt with that character.
 //
 // A lone Esc cannot be told from the start of a sequence by its bytes: the keyboard calls
 // timeout() when no further byte came soon after it.
@@ -64,14 +70,16 @@ class KeyDecoder {
   void timeout();
   // Bytes are held that may be the start of a longer sequence.
   bool pending() const { return state_ != State::kGround; }
-  // What is held may be the start of one of the terminal's replies (terminal_replies.h): an
-  // Esc, ESC [ alone or with the marker ? or >, or ESC P and what follows it.
+  // What is held may be the start of one of the terminal's replies (terminal_replies.h) or
+  // strings: an Esc, ESC [ alone or with the marker ? or >, or a string's introducer and what
+  // follows it.
   bool holds_reply_start() const;
-  // What is held is past the point where a key could stand: ESC [ with the marker ? or >, or
-  // ESC P with a status digit and $. No key has these forms; only a reply does.
+  // What is held is past the point where a key could stand: ESC [ with the marker ? or >, or a
+  // string's introducer with a byte after it. No key has these forms; only a reply or a string
+  // does.
   bool holds_certain_reply() const;
-  // The reply held stopped coming: its bytes are dropped, never typed. A lone Esc held is
-  // still the Esc key.
+  // The reply or string held stopped coming: its bytes are dropped, never typed. A lone Esc
+  // held is still the Esc key.
   void give_up_reply();
 
   bool has_key() const { return !keys_.empty(); }
@@ -94,10 +102,10 @@ class KeyDecoder {
     kSs3,
     kLinuxF,
     kText,
-    kDcs,      // Esc P: a reply if a digit, $ and r follow, else Alt+P
-    kDcsBody,  // inside a reply, up to its string terminator
-    kDcsEsc,   // Esc inside a reply: the terminator's first byte
-    kMouse,    // the three bytes of an X10 mouse report
+    kString,      // Esc and a string's introducer: a string if a byte follows, else Alt+it
+    kStringBody,  // inside a string, up to its terminator
+    kStringEsc,   // Esc inside a string: the terminator's first byte
+    kMouse,       // the three bytes of an X10 mouse report
   };
 
   void ground(std::uint8_t b);
@@ -107,12 +115,14 @@ class KeyDecoder {
   void ss3(std::uint8_t b);
   void linux_f(std::uint8_t b);
   void text(std::uint8_t b);
-  void dcs(std::uint8_t b);
-  void dcs_body(std::uint8_t b);
-  void dcs_esc(std::uint8_t b);
+  void string_start(std::uint8_t b);
+  void string_body(std::uint8_t b);
+  void string_esc(std::uint8_t b);
+  // The string's terminator came: the string is dropped, or read where it is a status reply.
+  void end_string();
   void mouse(std::uint8_t b);
-  // Esc P turned out not to start a reply: Alt+P and the bytes held after it were typed.
-  void not_a_reply();
+  // The introducer stood alone: Alt with that character was typed.
+  void not_a_string();
   // A byte that cannot continue the sequence held: the sequence is unknown, the byte starts over.
   void abandon(std::uint8_t b);
   // Adds to params_, or marks the sequence too long.
@@ -129,11 +139,12 @@ class KeyDecoder {
   State state_ = State::kGround;
   // An Esc came first: the next key is with Alt (or, if no sequence follows, it was Esc).
   bool alt_ = false;
-  // Parameter and intermediate bytes of the CSI or SS3 sequence held, or the body of a reply.
+  // Parameter and intermediate bytes of the CSI or SS3 sequence held, or the start of a string's
+  // body (too_long_ once it has more).
   std::string params_;
   bool too_long_ = false;
-  // The bytes after Esc P while it may still be a reply: the status digit and $.
-  std::string dcs_head_;
+  // The character after Esc that began the string held: P, ], _, ^ or X.
+  std::uint8_t string_intro_ = 0;
   int mouse_left_ = 0;
   std::deque<console::Key> keys_;
   std::deque<TerminalReply> replies_;

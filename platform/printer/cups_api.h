@@ -73,6 +73,8 @@ int ippPort();
 http_encryption_t cupsEncryption();
 void httpSetTimeout(http_t* http, double timeout, http_timeout_cb_t cb, void* user_data);
 void httpClose(http_t* http);
+int httpError(http_t* http);
+int httpGetFd(http_t* http);
 cups_dinfo_t* cupsCopyDestInfo(http_t* http, cups_dest_t* dest);
 void cupsFreeDestInfo(cups_dinfo_t* dinfo);
 ipp_status_t cupsCreateDestJob(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, int* job_id,

@@ -36,7 +36,9 @@ std::optional<CupsLibrary> load_cups_library(const char* soname) {
       look_up(handle, "cupsEncryption", cups.encryption) &&
       look_up(handle, "httpConnect2", cups.connect) &&
       look_up(handle, "httpSetTimeout", cups.set_timeout) &&
-      look_up(handle, "httpClose", cups.close) && look_up(handle, "cupsSetServer", cups.set_server);
+      look_up(handle, "httpClose", cups.close) && look_up(handle, "httpError", cups.error) &&
+      look_up(handle, "httpGetFd", cups.get_fd) &&
+      look_up(handle, "cupsSetServer", cups.set_server);
   if (complete) return cups;
   dlclose(handle);
   return std::nullopt;

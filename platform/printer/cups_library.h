@@ -31,6 +31,8 @@ struct CupsLibrary {
   decltype(&cups_api::httpConnect2) connect;
   decltype(&cups_api::httpSetTimeout) set_timeout;
   decltype(&cups_api::httpClose) close;
+  decltype(&cups_api::httpError) error;
+  decltype(&cups_api::httpGetFd) get_fd;
   decltype(&cups_api::cupsSetServer) set_server;
 };
 

@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kJobTitle = "quelb";
 constexpr const char* kDocumentFormat = "text/plain";
 
-// How often a wait looks for the break key, and the length of one attempt to connect.
-constexpr std::chrono::milliseconds kSlice{250};
+// How long one attempt to connect lasts: as long as a wait goes without looking for the break.
+constexpr std::chrono::milliseconds kSlice = kBreakLookInterval;
 
 // Where the library's own connection is sent once a wait has been given up (below): a socket
 // that is never there, so that a connection to it fails at once.
@@ -96,12 +96,6 @@ std::string default_source(std::string& name) {
   return "the scheduler's";
 }
 
-std::string seconds(std::chrono::milliseconds span) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", static_cast<double>(span.count()) / 1000);
-  return text;
-}
-
 }  // namespace
 
 int cups_system_error(ipp_status_t status) {
@@ -119,7 +113,7 @@ int cups_system_error(ipp_status_t status) {
 }
 
 CupsPrinterDevice::CupsPrinterDevice(const CupsLibrary& cups, std::string_view destination,
-                                     CupsWaits waits)
+                                     PrinterWaits waits)
     : cups_(cups), waits_(std::move(waits)) {
   const std::size_t slash = destination.find('/');
   name_ = destination.substr(0, slash);
@@ -185,11 +179,27 @@ int CupsPrinterDevice::fail(int system_error, std::string reason) {
   return system_error;
 }
 
+bool CupsPrinterDevice::connection_closed() const {
+  if (http_ == nullptr) return false;
+  const int error = cups_.error(http_);
+  if (error != EPIPE && error != ECONNRESET) return false;
+  // The error may be left from before a connection the library made again: the one in use
+  // must be closed too, by the scheduler's end (nothing more to read) or by the library's.
+  const int fd = cups_.get_fd(http_);
+  if (fd < 0) return true;
+  char byte;
+  const ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && (errno == ECONNRESET || errno == EPIPE || errno == ENOTCONN));
+}
+
 int CupsPrinterDevice::failed(ipp_status_t status) {
   if (broken_) return fail(EINTR, "broken off");
   if (timed_out_) {
-    return fail(ETIMEDOUT, "the scheduler did not answer within " + seconds(waits_.limit));
+    return fail(ETIMEDOUT, "the scheduler did not answer within " + limit_text(waits_.limit));
   }
+  // Before the status: the library records one of its own for a request that met a closed
+  // connection (a destination it could not look up is "not found").
+  if (connection_closed()) return fail(ECONNRESET, "the scheduler closed the connection");
   const ipp_status_t recorded = cups_.last_error();
   if (!succeeded(recorded)) status = recorded;
   const int system_error = cups_system_error(status);
@@ -202,15 +212,22 @@ int CupsPrinterDevice::failed(ipp_status_t status) {
       return fail(ENOENT, name_.empty() ? "no default destination" : "no such destination");
     case ECONNREFUSED:
       return fail(ECONNREFUSED, "no scheduler at " + server_);
-    default: {
-      const char* said = cups_.last_error_string();
-      if (said != nullptr && said[0] != '\0') return fail(EIO, said);
-      char text[48];
-      std::snprintf(text, sizeof text, "the scheduler answered 0x%04X",
-                    static_cast<unsigned>(status));
-      return fail(EIO, text);
-    }
+    default:
+      break;
   }
+  // The library's words only for a failure it recorded for this step: otherwise they are those
+  // of the last request that succeeded ("successful-ok"), or of a system call that did not fail.
+  const char* said = cups_.last_error_string();
+  if (!succeeded(recorded) && said != nullptr && said[0] != '\0' &&
+      std::strcmp(said, std::strerror(0)) != 0) {
+    return fail(EIO, said);
+  }
+  if (succeeded(recorded) || recorded == IPP_STATUS_ERROR_INTERNAL) {
+    return fail(EIO, "the request failed with no answer from the scheduler");
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "the scheduler answered 0x%04X", static_cast<unsigned>(status));
+  return fail(EIO, text);
 }
 
 int CupsPrinterDevice::connect() {
@@ -220,7 +237,6 @@ int CupsPrinterDevice::connect() {
   const char* server = cups_.server();
   server_ = server != nullptr ? server : "";
   const int port = cups_.ipp_port();
-  begin_wait();
   // Attempts of a quarter second each, so that the break key is looked at between them; one
   // that fails sooner was refused, and the scheduler is not there.
   int cancel = 0;
@@ -240,6 +256,7 @@ int CupsPrinterDevice::connect() {
 int CupsPrinterDevice::find() {
   if (dest_ != nullptr) return 0;
   cups_.set_password_cb2(no_password, nullptr);
+  begin_wait();
   if (const int error = connect(); error != 0) return error;
   // Without a name the instance means nothing: the default destination brings its own.
   const char* name = name_.empty() ? nullptr : name_.c_str();
@@ -329,8 +346,26 @@ void CupsPrinterDevice::cancel_job() {
   sending_ = false;
   // After the break key the run ends at once: a cancel would wait on the scheduler again.
   if (broken_) return;
+  // On a connection of its own: the job's may be closed, or in the middle of a request that
+  // was never answered. One attempt, the connection and the answer within one limit; the
+  // reason stays that of the failure that came first.
+  const std::string reason = reason_;
+  if (http_ != nullptr) {
+    cups_.close(http_);
+    http_ = nullptr;
+  }
   begin_wait();
-  cups_.cancel_dest_job(http_, dest_, job_id_);
+  bool cancelled = false;
+  if (connect() == 0) {
+    const ipp_status_t status = cups_.cancel_dest_job(http_, dest_, job_id_);
+    cancelled = succeeded(status) && !broken_ && !timed_out_;
+  }
+  reason_ = reason;
+  if (!cancelled) {
+    // The scheduler may still print what it has taken of the copy, or all of it.
+    const std::string job = std::string(dest_->name) + "-" + std::to_string(job_id_);
+    reason_ += "; job " + job + " may still print: cancel " + job;
+  }
 }
 
 }  // namespace platform

@@ -10,6 +10,10 @@
 // answer, counted afresh for every step. While it waits the device looks for the break key
 // every quarter of a second; the break ends the wait at once, and a job left behind is then
 // not cancelled, since that would be one more wait on a scheduler that is not answering.
+//
+// A job given up for any other failure is cancelled over a fresh connection, within one limit:
+// the job's own may be closed, or in the middle of a request that was never answered. When the
+// scheduler does not confirm the cancel, the reason names the job, since it may still print.
 
 #include <chrono>
 #include <cstdint>
@@ -22,14 +26,6 @@
 
 namespace platform {
 
-// How the device waits on the scheduler.
-struct CupsWaits {
-  // The longest wait for the connection and for each answer.
-  std::chrono::milliseconds limit{10000};
-  // Whether the break key has been typed; it is taken if so. Null when there is no keyboard.
-  std::function<bool()> break_typed;
-};
-
 // The system's error number that stands for an IPP status, as the channel sorts it
 // (console/printer_errors.h): refused credentials are EACCES, a destination that does not
 // accept jobs EAGAIN, one that does not exist ENOENT, a scheduler that cannot be reached
@@ -40,7 +36,7 @@ class CupsPrinterDevice : public ExplainingPrinter {
  public:
   // `destination` is NAME or NAME/INSTANCE; empty for the user's default destination, found as
   // lp finds it (LPDEST, PRINTER, the user's lpoptions, then the scheduler's default).
-  CupsPrinterDevice(const CupsLibrary& cups, std::string_view destination, CupsWaits waits = {});
+  CupsPrinterDevice(const CupsLibrary& cups, std::string_view destination, PrinterWaits waits = {});
   CupsPrinterDevice(const CupsPrinterDevice&) = delete;
   CupsPrinterDevice& operator=(const CupsPrinterDevice&) = delete;
   // A job left unfinished is cancelled, so that no part of a copy is printed.
@@ -65,9 +61,14 @@ class CupsPrinterDevice : public ExplainingPrinter {
   std::string destination() const override;
 
  private:
+  // Connects to the scheduler within the wait begun.
   int connect();
   int start_document();
+  // Cancels the job; when the scheduler did not confirm it, the reason names the job, which may
+  // still print, and the command that cancels it.
   void cancel_job();
+  // Whether the last step met a connection the scheduler had closed.
+  bool connection_closed() const;
   // Starts the count of a wait.
   void begin_wait();
   // The failure of a step: what the last wait ended with (the break key, the limit), else
@@ -78,7 +79,7 @@ class CupsPrinterDevice : public ExplainingPrinter {
   static int on_wait(cups_api::http_t* http, void* self);
 
   const CupsLibrary& cups_;
-  CupsWaits waits_;
+  PrinterWaits waits_;
   std::string name_;
   std::string instance_;
   // Where the name of the default destination came from; empty for a named one.

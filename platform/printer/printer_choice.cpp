@@ -11,7 +11,9 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kCupsPrefix = "cups:";
-constexpr double kLongestLimitSeconds = 3600;
+constexpr std::chrono::seconds kLongestLimit{3600};
+// The longest part of an ignored setting that its line shows.
+constexpr std::size_t kShownSetting = 40;
 
 // A CUPS destination asked for where there is no CUPS library.
 class MissingPrinter : public ExplainingPrinter {
@@ -29,22 +31,40 @@ class MissingPrinter : public ExplainingPrinter {
 
 }  // namespace
 
+std::optional<std::chrono::seconds> wait_limit_from(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  long seconds = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds < 1 || seconds > kLongestLimit.count()) return std::nullopt;
+  return std::chrono::seconds(seconds);
+}
+
 PrinterSettings printer_settings_from_environment() {
   PrinterSettings settings;
   if (const char* printer = std::getenv("QUELB_PRINTER")) settings.printer = printer;
-  if (const char* limit = std::getenv("QUELB_CUPS_TIMEOUT")) {
-    char* end = nullptr;
-    const double seconds = std::strtod(limit, &end);
-    if (end != limit && *end == '\0' && seconds > 0 && seconds <= kLongestLimitSeconds) {
-      settings.cups_limit = std::chrono::milliseconds(static_cast<long>(seconds * 1000 + 0.5));
-    }
+  const char* name = "QUELB_PRINTER_TIMEOUT";
+  const char* limit = std::getenv(name);
+  if (limit == nullptr) limit = std::getenv(name = "QUELB_CUPS_TIMEOUT");
+  if (limit == nullptr) return settings;
+  if (const std::optional<std::chrono::seconds> seconds = wait_limit_from(limit)) {
+    settings.wait_limit = *seconds;
+    return settings;
   }
+  std::string shown(limit);
+  if (shown.size() > kShownSetting) shown = shown.substr(0, kShownSetting) + "...";
+  settings.ignored = std::string(name) + "=" + shown +
+                     " ignored: not a whole number of seconds from 1 to " +
+                     std::to_string(kLongestLimit.count()) + "; the limit is " +
+                     std::to_string(kDefaultWaitLimit.count()) + " s";
   return settings;
 }
 
 SystemPrinter::Choice SystemPrinter::choose() const {
   const std::string& setting = settings_.printer;
-  const CupsWaits waits{settings_.cups_limit, break_typed_};
+  const PrinterWaits waits = this->waits();
   if (setting.starts_with(kCupsPrefix)) {
     const CupsLibrary* cups = load_cups_();
     if (cups == nullptr) return {std::make_unique<MissingPrinter>(setting), "", 0};
@@ -52,7 +72,7 @@ SystemPrinter::Choice SystemPrinter::choose() const {
                 *cups, std::string_view(setting).substr(kCupsPrefix.size()), waits),
             "", 0};
   }
-  if (!setting.empty()) return {std::make_unique<LinuxPrinterDevice>(setting), "", 0};
+  if (!setting.empty()) return {std::make_unique<LinuxPrinterDevice>(setting, waits), "", 0};
   std::string why_not_cups = "no CUPS library";
   if (const CupsLibrary* cups = load_cups_()) {
     auto by_default = std::make_unique<CupsPrinterDevice>(*cups, "", waits);
@@ -60,7 +80,7 @@ SystemPrinter::Choice SystemPrinter::choose() const {
     if (error == 0 || error == EINTR) return {std::move(by_default), "", error};
     why_not_cups = by_default->reason();
   }
-  return {std::make_unique<LinuxPrinterDevice>(kDefaultPrinterPath),
+  return {std::make_unique<LinuxPrinterDevice>(kDefaultPrinterPath, waits),
           " (no default CUPS destination: " + why_not_cups + ")", 0};
 }
 
@@ -68,17 +88,20 @@ std::string SystemPrinter::hint(const std::string& setting) const {
   if (setting.find('/') != std::string::npos) return "";
   const CupsLibrary* cups = load_cups_();
   if (cups == nullptr) return "";
-  CupsPrinterDevice probe(*cups, setting, CupsWaits{settings_.cups_limit, break_typed_});
+  CupsPrinterDevice probe(*cups, setting, waits());
   if (probe.find() != 0) return "";
   return " (did you mean cups:" + setting + "?)";
 }
 
 int SystemPrinter::noted(int error) {
-  if (error != 0 && error != EINTR) {
-    fault_ =
-        "printer " + chosen_.device->destination() + chosen_.note + ": " + chosen_.device->reason();
-  }
+  if (error != 0 && error != EINTR) failed_ = true;
   return error;
+}
+
+std::string SystemPrinter::fault() const {
+  if (!failed_) return "";
+  return "printer " + chosen_.device->destination() + chosen_.note + ": " +
+         chosen_.device->reason() + hint_;
 }
 
 int SystemPrinter::open() {
@@ -90,7 +113,7 @@ int SystemPrinter::open() {
   const int error = noted(chosen_.device->open());
   if (error == ENOENT && chosen_.device->kind() == console::PrinterKind::kDevice &&
       !settings_.printer.empty() && !settings_.printer.starts_with(kCupsPrefix)) {
-    fault_ += hint(settings_.printer);
+    hint_ = hint(settings_.printer);
   }
   return error;
 }

@@ -7,8 +7,9 @@
 //   unset or empty                 the default CUPS destination when a scheduler is reachable
 //                                  and has one, else /dev/lp0.
 // Without the CUPS library a cups: value is a printer that is not there (68), and an unset one
-// is /dev/lp0. QUELB_CUPS_TIMEOUT, in seconds, bounds every wait on the scheduler (10 unless
-// set). The printer's settings are read here and nowhere else.
+// is /dev/lp0. QUELB_PRINTER_TIMEOUT, in whole seconds, bounds every wait of the printer: for a
+// device to take a byte, for the scheduler to answer (10 unless set; QUELB_CUPS_TIMEOUT, its
+// earlier name, is read where it is unset). The printer's settings are read here and nowhere else.
 //
 // A printer that fails says why, for the line the run ends with on standard error: what was
 // used and the reason. A bare name that is no file but is a CUPS destination gets a hint.
@@ -16,7 +17,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/printer.h"
 #include "platform/printer/cups_library.h"
@@ -28,10 +31,15 @@ namespace platform {
 struct PrinterSettings {
   // QUELB_PRINTER; empty when unset or empty.
   std::string printer;
-  // QUELB_CUPS_TIMEOUT: a number of seconds above 0 and up to an hour; 10 s unless set so.
-  std::chrono::milliseconds cups_limit{10000};
+  // The printer's wait limit: a whole number of seconds from 1 to 3600; 10 s unless set so.
+  std::chrono::seconds wait_limit = kDefaultWaitLimit;
+  // When the limit was set to anything else: the line that says it was ignored. Else empty.
+  std::string ignored;
 };
 PrinterSettings printer_settings_from_environment();
+
+// The wait limit that `text` sets: a whole number of seconds, digits only, from 1 to 3600.
+std::optional<std::chrono::seconds> wait_limit_from(std::string_view text);
 
 class SystemPrinter : public console::PrinterDevice {
  public:
@@ -49,8 +57,12 @@ class SystemPrinter : public console::PrinterDevice {
   console::PrinterKind kind() const override;
   std::optional<console::PortStatus> port_status() const override;
 
-  // "printer DEST: REASON" for the failure the printer met, empty when it met none.
-  const std::string& fault() const { return fault_; }
+  // "printer DEST: REASON" for the failure the printer met, empty when it met none. Asked once
+  // the channel is closed: what the device did about its failure then (a job it could not
+  // cancel) is part of the reason.
+  std::string fault() const;
+  // The line that says a setting of the printer was ignored, empty when none was.
+  const std::string& ignored_setting() const { return settings_.ignored; }
 
  private:
   struct Choice {
@@ -59,6 +71,7 @@ class SystemPrinter : public console::PrinterDevice {
     int error = 0;     // a failure met while choosing (the break key)
   };
   Choice choose() const;
+  PrinterWaits waits() const { return {settings_.wait_limit, break_typed_}; }
   // Notes the failure of a step for the fault's line and returns it.
   int noted(int error);
   // For a device path that does not exist: " (did you mean cups:NAME?)" when it is the name of
@@ -69,7 +82,9 @@ class SystemPrinter : public console::PrinterDevice {
   CupsLoader load_cups_;
   PrinterSettings settings_;
   Choice chosen_;
-  std::string fault_;
+  // A step failed (not by the break key), and what the fault's line adds to the reason.
+  bool failed_ = false;
+  std::string hint_;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/charset/cp437.h"
 #include "platform/signals.h"
@@ -114,6 +115,11 @@ bool LineTerminal::wait_for_input() {
   }
   if (count == 2 && (fds[1].revents & POLLIN)) drain_wakeup();
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+bool LineTerminal::take_typed_break() {
+  note_signals();
+  return std::exchange(break_held_, false);
 }
 
 std::optional<console::Key> LineTerminal::read_any_key() {

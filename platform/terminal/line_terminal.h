@@ -38,6 +38,8 @@ class LineTerminal : public console::Keyboard {
   // One key, not echoed: the terminal's line modes without the line and the echo for that one
   // read, whatever bytes the key sends taken with it.
   std::optional<console::Key> read_any_key() override;
+  // Ctrl+C, which comes as SIGINT, typed since the last look.
+  bool take_typed_break() override;
   // Hands the terminal back as it was found; later calls do nothing.
   void restore();
 

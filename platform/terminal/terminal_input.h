@@ -13,7 +13,10 @@
 // kEscTimeoutMs, as ever. A reply that comes after that is still no key: whole in one read it
 // is taken out of the keys by its form, and what is held past its marker (ESC [ ? ...) waits
 // kReplyGapMs for its rest and is then dropped; only its ESC or ESC [, cut off by a pause
-// longer than kEscTimeoutMs, cannot be told from keys.
+// longer than kEscTimeoutMs, cannot be told from keys. A string the terminal sends (DCS, OSC,
+// APC, PM, SOS: key_decoder.h) is no key either, asked for or not: it is dropped whole, and one
+// whose terminator has not come kReplyGapMs after its last byte is dropped then, the bytes
+// after that being keys again.
 
 #include <chrono>
 #include <functional>

@@ -1,9 +1,12 @@
 #include "platform/terminfo/terminal_capabilities.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/terminfo/terminfo_entry.h"
+#include "platform/terminfo/terminfo_file.h"
 #include "platform/terminfo/terminfo_strings.h"
 
 namespace platform {
@@ -67,17 +70,32 @@ void take_entry_strings(TerminalCapabilities& c, const std::array<std::string, k
   c.default_cursor = e[kSs].empty() ? "" : e[kSe];
 }
 
-// The entry's capabilities; the built-in set when there is no entry or no cursor addressing.
+// The ECMA-48 control sequence introducer, with which xterm's kind addresses the cursor.
+constexpr std::string_view kCsi = "\x1b[";
+
+// The entry's capabilities: the built-in set when there is no entry, line mode for one that is
+// hardcopy, generic or without cursor addressing.
 TerminalCapabilities from_entry(const char* term, std::string_view name,
                                 const TerminfoLibrary* library) {
   TerminalCapabilities c;
+  if (name.empty()) return c;
+  const std::optional<TerminfoFile> file =
+      find_terminfo_file(std::string(name), terminfo_directories());
+  if (!file) return c;
+  c.has_entry = true;
+  if (file->hardcopy || file->generic) {
+    c.addressable = false;
+    return c;
+  }
   std::array<std::string, kNames> e;
   constexpr std::array<const char*, 2> kFlagNames = {"am", "xenl"};
   std::array<bool, 2> flags{};
-  if (name.empty() || library == nullptr ||
-      !read_terminfo_entry(*library, term, kNamesOf, e, kFlagNames, flags))
+  if (library == nullptr ||
+      !read_terminfo_entry(*library, term, file->directory, kNamesOf, e, kFlagNames, flags)) {
+    // Its strings cannot be had: the built-in set serves a terminal of its kind only.
+    c.addressable = strip_padding(file->cursor_address).starts_with(kCsi);
     return c;
-  c.has_entry = true;
+  }
   if (e[kCup].empty()) {
     c.addressable = false;
     return c;
@@ -105,7 +123,9 @@ std::string TerminalCapabilities::expand(std::string_view cap, int p1, int p2) c
 TerminalCapabilities capabilities_for(const char* term, const TerminfoLibrary* library) {
   const std::string_view name = term != nullptr ? term : "";
   TerminalCapabilities c = from_entry(term, name, library);
-  c.answers_queries = !name.starts_with("linux");
+  // The queries are CSI sequences: only a terminal that addresses its cursor with them is
+  // asked, and not the Linux console.
+  c.answers_queries = !name.starts_with("linux") && c.cursor_address.starts_with(kCsi);
   c.line_feed_is_enter = name.starts_with("alacritty");
   if (name.empty() || name == "dumb") c.addressable = false;
   if (c.addressable && name.starts_with("linux")) {

@@ -6,7 +6,8 @@
 // means the terminal has no such thing and the renderer does without it.
 //
 // The defaults are the built-in set, xterm's, which a TERM without an entry gets, and so does
-// every TERM when the terminfo library is not installed.
+// a TERM whose entry addresses the cursor as xterm does (ESC [) when the terminfo library is
+// not installed.
 
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@ namespace platform {
 struct TerminalCapabilities {
   // TERM named an entry in the terminfo database.
   bool has_entry = false;
-  // The cursor can be put anywhere (cup). False for TERM unset or dumb and for an entry
-  // without cursor addressing; such a terminal still carries the built-in strings.
+  // The cursor can be put anywhere (cup). False for TERM unset or dumb, for an entry without
+  // cursor addressing or marked hardcopy or generic (hc, gn), and without the terminfo library
+  // for an entry whose cursor addressing is not xterm's kind; such a terminal still carries the
+  // built-in strings.
   bool addressable = true;
   // Writing the last column moves the cursor on at once, and a write on the last row scrolls
   // (am without xenl), and autowrap cannot be turned off: that column is never written.
@@ -57,8 +60,9 @@ struct TerminalCapabilities {
   std::string keypad_on;
   std::string keypad_off;
   // The terminal is asked at start for its key forms and cursor shape where its replies come
-  // back: not the Linux console, which has neither key form and takes some of the queries for
-  // other requests.
+  // back: a terminal whose cursor addressing is a CSI sequence (ESC [), as the queries are, but
+  // not the Linux console, which has neither key form and takes some of the queries for other
+  // requests.
   bool answers_queries = true;
   // Its keypad Enter sends LF in every keypad mode (alacritty): without a key form, LF
   // accepts as well.
@@ -72,18 +76,21 @@ struct TerminalCapabilities {
 };
 
 // The capabilities of the terminal type `term` (TERM's value; null when unset), looked up in
-// the terminfo database through `library` without a word on any output; null for `library`
-// (the terminfo library is missing or incomplete) gives every type what one without an entry
-// gets.
+// the terminfo database (terminfo_file.h finds the entry, `library` reads its strings) without a
+// word on any output; null for `library` (the terminfo library is missing or incomplete) gives
+// an entry the built-in set where its cup begins with ESC [, and line mode otherwise.
 //
 //   no entry (or TERM unset)   the built-in set; TERM unset or "dumb" is not addressable
+//   hardcopy or generic        not addressable (hc: a printing terminal; gn: "unknown", an
+//                              editor's shell buffer)
 //   xterm, xterm-*             the built-in set, made for that family, with the entry's
 //                              keypad mode (smkx, rmkx) and its Se as the shape handed back
 //                              where the terminal does not report its own at start
 //   linux*                     the entry's strings with the console's own cursor forms:
 //                              ESC [ ? 2 c underline, ESC [ ? 4 c lower half block, ESC [ ? 0 c
 //                              its default; ESC [ ? 25 l / h for visibility
-//   any other entry            the entry's strings; cursor shapes only from its Ss and Se
+//   any other entry            the entry's strings; cursor shapes only from its Ss and Se; the
+//                              queries only where its cup begins with ESC [ (not vt52, adm3a)
 //   an entry without cup       not addressable, and the built-in set
 //   alacritty*                 LF is Enter too
 TerminalCapabilities capabilities_for(const char* term, const TerminfoLibrary* library);

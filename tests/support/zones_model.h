@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -17,6 +18,11 @@
 namespace zones_model {
 
 using LD = long double;
+
+// How many random profiles or sections are held against the model: thousands where long double
+// is the x87 format; fewer where it is a quadruple computed in software (64-bit ARM), which
+// under an emulator takes a hundred times as long.
+inline constexpr int kRandomCases = LDBL_MANT_DIG == 64 ? 2000 : 200;
 using calc::zones::Bottom;
 using calc::zones::Methods;
 using calc::zones::Top;

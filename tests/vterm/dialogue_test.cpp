@@ -205,6 +205,46 @@ TEST(VtermDialogue, OnATerminalThatNeverAnswersEscActsAtOnce) {
   EXPECT_EQ(run.wait_exit(), 0);
 }
 
+// Strings the terminal sends unasked (DCS, OSC, APC, PM, SOS, of any length), each before one
+// of the worked example's answers, are no keys: each answer is taken as typed, no bell rings,
+// and one that never ends is given up a second after its last byte, the answer typed then being
+// taken whole.
+TEST(VtermDialogue, StringsTheTerminalSendsUnaskedAreNoKeys) {
+  PtyProgram run;
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(expect_transcript(run, transcript_after(0)));
+  // Longer than a read, short enough for what the pseudo-terminal takes ahead of its reader
+  // (about 12 KB): the megabyte is the key decoder's test.
+  const std::string long_string = "\x1bP" + std::string(6000, 'x') + "\x1b\\";
+  const std::string_view before[] = {"\x1bPxxxxxxxxxx\x1b\\",
+                                     "\x1bP\x1b\\",
+                                     "\x1b]11;rgb:0000/0000/0000\x07",
+                                     "\x1b_Gi=1;OK\x1b\\",
+                                     "\x1b^private\x1b\\",
+                                     "\x1bXstart of string\x1b\\",
+                                     long_string,
+                                     "\x1bPnever ended",
+                                     "\x1b]0;never ended either",
+                                     "\x1bP1$r0m\x1b\\"};
+  std::size_t count = 0;
+  for (std::string_view answer : quelb_test::kExampleAnswers) {
+    const std::string_view unasked = before[count];
+    SCOPED_TRACE(testing::Message() << "answer " << count + 1 << " after "
+                                    << testing::PrintToString(std::string(unasked.substr(0, 20))));
+    if (unasked.find_last_of("\x07\\") != unasked.size() - 1) {
+      run.type(unasked);
+      run.run_for(std::chrono::milliseconds(1500));  // past the wait for the string's end
+      run.type(std::string(answer) + "\r");
+    } else {
+      run.type(std::string(unasked) + std::string(answer) + "\r");
+    }
+    ASSERT_TRUE(expect_transcript(run, transcript_after(++count)));
+  }
+  run.type("N\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.screen().bells(), 0);
+}
+
 // After the answered line (`answered` ends with the answer): an empty row, the report, an empty
 // row and the request for a key, with the cursor behind it once the pause after the report is
 // over. The key then ends the run with the error's number.

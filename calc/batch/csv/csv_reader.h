@@ -35,13 +35,21 @@ struct CsvField {
   Fault fault = Fault::kNone;
 };
 
-// Whether a header field names the column `name`: the same letters in any case, blanks around
-// them left out.
-bool column_named(std::string_view field, std::string_view name);
-
 class CsvReader {
  public:
   explicit CsvReader(console::ByteSource& in, char separator = ',');
+
+  // A first line "sep=X" (its letters in any case), as spreadsheets write it to name the
+  // separator of another locale. Call it first: when the input starts with such a line, the
+  // line is passed over and X set as the separator; a line that names no separator, more than
+  // one character or one that cannot stand between numbers (a quote, a letter, a digit, a
+  // point, a sign) gives the reason, "line 1: ...".
+  struct SeparatorLine {
+    bool given = false;
+    char separator = ',';
+    std::string fault;
+  };
+  SeparatorLine take_separator_line();
 
   // The separator that the first record, the header, is written with: ';' or a tab when the
   // names of `wanted` (compared without regard to case) come out of it with more of them than

@@ -1,7 +1,10 @@
-#include "calc/batch/csv_reader.h"
+#include "calc/batch/csv/csv_reader.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "calc/batch/csv/column_names.h"
+#include "console/shown_text.h"
 
 namespace calc::batch {
 
@@ -10,26 +13,10 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 // The most of the input that finding the separator looks ahead at.
 constexpr std::size_t kLongestLookAhead = std::size_t{4} << 20;
-
-bool same_name(std::string_view a, std::string_view b) {
-  const auto trimmed = [](std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::string_view{};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-  };
-  a = trimmed(a);
-  b = trimmed(b);
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
+// How much of a "sep=" line a reason quotes.
+constexpr std::size_t kLongestNamed = 20;
 
 }  // namespace
-
-bool column_named(std::string_view field, std::string_view name) {
-  return same_name(field, name);
-}
 
 CsvReader::CsvReader(console::ByteSource& in, char separator) : in_(in), separator_(separator) {
   buf_.resize(kChunk);
@@ -83,6 +70,47 @@ void CsvReader::skip_to_record() {
   }
 }
 
+CsvReader::SeparatorLine CsvReader::take_separator_line() {
+  SeparatorLine taken;
+  skip_to_record();
+  static constexpr std::string_view kSep = "sep=";
+  for (std::size_t k = 0; k < kSep.size(); ++k) {
+    const int c = peek(k);
+    if (c < 0 || (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kSep[k]) return taken;
+  }
+  taken.given = true;
+  const long line = line_;
+  pos_ += kSep.size();
+  std::string named;
+  while (!take_line_end()) {
+    const int c = peek();
+    if (c < 0) break;
+    ++pos_;
+    if (named.size() <= kLongestNamed) named += static_cast<char>(c);
+  }
+  const std::string reason = "line " + std::to_string(line) +
+                             ": \"sep=" + console::shown_excerpt(named, kLongestNamed) +
+                             "\" names ";
+  const char c = named.empty() ? '\0' : named[0];
+  const bool letter_or_digit =
+      (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  // Characters, as UTF-8 has them: the bytes that do not go on a sequence.
+  const auto characters = std::count_if(named.begin(), named.end(), [](char b) {
+    return (static_cast<unsigned char>(b) & 0xC0u) != 0x80u;
+  });
+  if (named.empty()) {
+    taken.fault = reason + "no separator";
+  } else if (characters > 1) {
+    taken.fault = reason + "more than one character as the separator";
+  } else if (c == '\t' || (c > ' ' && c < 127 && c != '"' && c != '.' && c != '+' && c != '-' &&
+                           !letter_or_digit)) {
+    taken.separator = separator_ = c;
+  } else {
+    taken.fault = reason + "a separator that cannot stand between numbers";
+  }
+  return taken;
+}
+
 char CsvReader::find_separator(const std::vector<std::string>& wanted) {
   while (in_record_)
     next_field(nullptr);
@@ -101,7 +129,7 @@ char CsvReader::find_separator(const std::vector<std::string>& wanted) {
     if (start_record()) {
       while (next_field(&field)) {
         for (std::size_t k = 0; k < wanted.size(); ++k)
-          if (same_name(field.text, wanted[k])) found[k] = true;
+          if (column_named(field.text, wanted[k])) found[k] = true;
       }
     }
     const auto count = static_cast<std::size_t>(std::count(found.begin(), found.end(), true));
