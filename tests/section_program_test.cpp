@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/numbers/shortest_decimal.h"
+#include "tests/support/csv_fields.h"
 #include "tests/support/program_run.h"
 #include "tests/support/section_model.h"
 
@@ -40,25 +41,7 @@ std::string write_temp(const std::string& name, const std::string& text) {
   return path;
 }
 
-// The fields of a CSV line of the output, quotes taken off.
-std::vector<std::string> fields(const std::string& line, char separator = ',') {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
-      out.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == separator && !quoted) {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  return out;
-}
+using quelb_test::csv_fields;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -163,17 +146,17 @@ TEST(SectionProgram, BadSectionsNameTheLineAndTheCause) {
   const std::vector<std::string> got = lines(r.out);
   ASSERT_EQ(got.size(), want.size() + 2);
   EXPECT_EQ(got[0], want[0]);
-  EXPECT_EQ(fields(got[1])[14], "ok");
+  EXPECT_EQ(csv_fields(got[1])[14], "ok");
   for (std::size_t k = 1; k < want.size(); ++k) {
-    const std::vector<std::string> f = fields(got[k + 1]);
+    const std::vector<std::string> f = csv_fields(got[k + 1]);
     ASSERT_EQ(f.size(), 16u) << got[k + 1];
     EXPECT_EQ(f[0] + "|" + f[14], want[k]);
     // Nothing but the counts is known of a section that was not computed.
     for (std::size_t n = 3; n < 14; ++n)
       EXPECT_EQ(f[n], "") << got[k + 1];
   }
-  EXPECT_EQ(fields(got.back())[0], "last");
-  EXPECT_EQ(fields(got.back())[14], "ok");
+  EXPECT_EQ(csv_fields(got.back())[0], "last");
+  EXPECT_EQ(csv_fields(got.back())[14], "ok");
 }
 
 // Several files: the rows in the first one's form, each file's sections its own; JSON the same
@@ -237,7 +220,7 @@ TEST(SectionProgram, SeveralFilesFormsAndJson) {
   // A spreadsheet's file in Windows-1252: its names come out in UTF-8, and that is told.
   const Outcome latin =
       run({}, "section,station,depth,Y,V\nRibeir\xe3o,0,1,0.5,0.5\nRibeir\xe3o,1,1,0.5,0.5\n");
-  EXPECT_EQ(fields(lines(latin.out).at(1)).at(0), "Ribeir\xc3\xa3o");
+  EXPECT_EQ(csv_fields(lines(latin.out).at(1)).at(0), "Ribeir\xc3\xa3o");
   EXPECT_EQ(latin.err, "quelb: standard input: not UTF-8, read as Windows-1252\n");
   EXPECT_EQ(latin.status, 0);
 }
@@ -249,7 +232,7 @@ TEST(SectionProgram, OptionsOfTheZones) {
   const auto Q = [&](const std::vector<std::string>& args) {
     const Outcome r = run(args, input);
     EXPECT_EQ(r.status, 0) << r.err;
-    return fields(lines(r.out).at(1)).at(5);
+    return csv_fields(lines(r.out).at(1)).at(5);
   };
   // Each choice is taken: the discharges differ.
   const std::string power = Q({}), three = Q({"--extrapolate=3-point/no-slip"}),
@@ -352,7 +335,7 @@ TEST(SectionProgram, RandomSectionsAgainstTheModel) {
     ASSERT_EQ(got.size(), sections.size() + 1);
     for (std::size_t k = 0; k < sections.size(); ++k) {
       SCOPED_TRACE(got[k + 1]);
-      const std::vector<std::string> f = fields(got[k + 1]);
+      const std::vector<std::string> f = csv_fields(got[k + 1]);
       ASSERT_EQ(f.size(), 16u);
       calc::section::SectionResult result;
       result.verticals = std::stoul(f[1]);
