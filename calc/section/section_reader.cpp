@@ -1,7 +1,6 @@
 #include "calc/section/section_reader.h"
 
 #include <string_view>
-#include <vector>
 
 #include "calc/batch/field_reasons.h"
 #include "console/utf8.h"
