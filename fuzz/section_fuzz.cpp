@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string_view value = std::string_view(out.text).substr(k + at.size());
       const std::string_view number = value.substr(0, value.find_first_of(",}"));
       FUZZ_CHECK(number == "null" ||
-                 number.find_first_not_of("0123456789.e+-") == std::string_view::npos);
+                 number.find_first_not_of("0123456789.E+-") == std::string_view::npos);
     }
   }
   return 0;
