@@ -98,8 +98,8 @@ asan-test-run:
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	tests/run_pass.sh $(ASAN_BUILD) sanitizers -j $(JOBS)
 
-# `make install` puts bin/quelb, share/man/man1/quelb.1 and share/doc/quelb/examples/profiles.csv
-# under $(DESTDIR)$(PREFIX) through CMake's install rules, which list every file they wrote in
+# `make install` puts bin/quelb, share/man/man1/quelb.1 and share/doc/quelb/examples/ (profiles.csv
+# and section.csv) under $(DESTDIR)$(PREFIX) through CMake's install rules, which list every file they wrote in
 # $(BUILD)/install_manifest.txt, each under PREFIX (DESTDIR is not in it). `make uninstall`
 # removes the files that list names under the same DESTDIR (those of the last install from
 # $(BUILD)/, whatever its PREFIX), and the folders of the documentation once they are empty.

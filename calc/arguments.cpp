@@ -13,6 +13,8 @@ constexpr std::string_view kHelp =
     "Usage: quelb [OPTION]\n"
     "  or:  quelb --batch [--extrapolate[=TOP/BOTTOM] [--exponent M|fit]]\n"
     "             [--format csv|json] [--plot FILE.svg] [--jobs N] [FILE...]\n"
+    "  or:  quelb --batch --section [--extrapolate[=TOP/BOTTOM]] [--exponent M|fit]\n"
+    "             [--format csv|json] [--plot FILE.svg] [FILE...]\n"
     "Mean velocity and the Coriolis (ALFA) and Boussinesq (BETA) coefficients of a\n"
     "measured velocity profile in a trapezoidal channel, by trapezoidal integration\n"
     "over the height.\n"
@@ -55,6 +57,21 @@ constexpr std::string_view kHelp =
     "  --jobs N       compute on N threads (at most 64), the rows the same; 0, the\n"
     "                 default: one for each processor the program may use\n"
     "\n"
+    "With --section the rows are the verticals of current-meter gaugings, under a\n"
+    "header naming section (optional: without it the file is one section),\n"
+    "station, depth, V and either Y (height above the bed) or D (depth below the\n"
+    "surface); the rows of a vertical together, the verticals in the order of their\n"
+    "stations. Each vertical is integrated over its whole depth, the unmeasured top\n"
+    "and bottom extrapolated, and the section by the mid-section rule; one row a\n"
+    "section: section,verticals,points,width,area,Q,V,ALFA,BETA,ALFA_across,\n"
+    "max_panel_share,u_Q,u_ALFA,u_BETA,status,notes.\n"
+    "  --extrapolate[=TOP/BOTTOM]  the laws of the unmeasured zones: TOP power,\n"
+    "                 constant or 3-point, BOTTOM power or no-slip (power/power,\n"
+    "                 also without the option: the verticals are always extended)\n"
+    "  --exponent M|fit  the power laws' exponent, 0 < M <= 1 (1/6), or fitted;\n"
+    "                 with --section it needs no --extrapolate\n"
+    "  --plot FILE.svg  with --section, the first section computed, to scale\n"
+    "\n"
     "Keys while an answer is typed: Left, Right, Home, End, Ctrl+Left, Ctrl+Right,\n"
     "Backspace, Delete, Insert (insert mode), Tab, Esc (erase the line), Ctrl+End\n"
     "(erase to the end), Ctrl+T (the function-key row), Enter (accept); Ctrl+C or\n"
@@ -81,8 +98,8 @@ constexpr std::string_view kHelp =
     "                 locale's own, with ASCII stand-ins for what it has not\n"
     "\n"
     "Exit status:\n"
-    "  0      normal end; with --batch, every profile computed\n"
-    "  1      with --batch, a profile that was not computed\n"
+    "  0      normal end; with --batch, every profile (or section) computed\n"
+    "  1      with --batch, a profile (or section) that was not computed\n"
     "  2      a command line that is not understood; with --batch, a file that\n"
     "         cannot be read or the plot that cannot be written\n"
     "  5-255  the number of the error that ended the run: 6 Overflow, 9 Subscript\n"
@@ -164,6 +181,11 @@ CommandLine parse_batch(std::span<const char* const> args) {
       value = arg.substr(eq + 1);
       has_value = true;
     }
+    if (name == "--section") {
+      if (has_value) return refused("option '--section' takes no value");
+      options.section = true;
+      continue;
+    }
     // Bare --extrapolate is power/power: its value only ever follows "=".
     if (name == "--extrapolate") {
       options.extrapolate = true;
@@ -203,8 +225,10 @@ CommandLine parse_batch(std::span<const char* const> args) {
       return refused("unknown format '" + std::string(value) + "', csv or json");
     }
   }
-  // The exponent is that of the zones' power laws: without them it would be ignored.
-  if (exponent_given && !options.extrapolate)
+  // The exponent is that of the zones' power laws: on a profile's rows they are taken with
+  // --extrapolate alone, and without it the exponent would be ignored; a gauging's verticals are
+  // always integrated over their whole depth.
+  if (exponent_given && !options.extrapolate && !options.section)
     return refused("option '--exponent' is taken with --extrapolate");
   return line;
 }

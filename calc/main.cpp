@@ -20,6 +20,7 @@
 #include "calc/arguments.h"
 #include "calc/batch/batch_run.h"
 #include "calc/dialogue.h"
+#include "calc/section/section_run.h"
 #include "console/console.h"
 #include "platform/console_io.h"
 #include "platform/input_file.h"
@@ -74,7 +75,9 @@ int run_batch(calc::batch::BatchOptions options) {
   platform::BufferedFdSink out(1);
   platform::FdSink err(2);
   try {
-    return calc::batch::run_batch(options, files, out, err, platform::standard_error_charset());
+    const console::ShownCharset charset = platform::standard_error_charset();
+    if (options.section) return calc::section::run_sections(options, files, out, err, charset);
+    return calc::batch::run_batch(options, files, out, err, charset);
   } catch (const console::OutputFault& fault) {
     return platform::report_output_fault(fault.system_error);
   }

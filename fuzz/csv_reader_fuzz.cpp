@@ -16,9 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  quelb_test::StringFiles files;
-  files.files["-"] = std::string(input);
-  files.piece = 5;
+  quelb_test::StringFiles files = quelb_test::StringFiles::standard_input(input, 5);
   quelb_test::StringSink out, err;
   // One run an input, its rows in the form its length chooses, and with the columns over the
   // whole depth or without: each is fuzzed, each input costing one run.
@@ -30,10 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.jobs = 1;
   const int status = calc::batch::run_batch(options, files, out, err, console::ShownCharset::kUtf8);
   FUZZ_CHECK(status == 0 || status == 1 || status == 2);
-  for (const char c : out.text + err.text) {
-    const auto b = static_cast<unsigned char>(c);
-    FUZZ_CHECK(b >= 32 || b == '\n' || b == '\t');
-    FUZZ_CHECK(b != 127);
-  }
+  check_no_control_characters(out.text + err.text);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #define FUZZ_CHECK(condition)                                                                \
   do {                                                                                       \
@@ -12,3 +13,13 @@
       std::abort();                                                                          \
     }                                                                                        \
   } while (false)
+
+// What the batch form writes: no byte is a control character other than the line end and the
+// tab.
+inline void check_no_control_characters(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    FUZZ_CHECK(b >= 32 || b == '\n' || b == '\t');
+    FUZZ_CHECK(b != 127);
+  }
+}

@@ -23,6 +23,7 @@
 #include "calc/report.h"
 #include "console/console.h"
 #include "console/numbers/number_scan.h"
+#include "tests/support/csv_fields.h"
 #include "tests/support/doubles.h"
 #include "tests/support/program_run.h"
 #ifdef QUELB_HAVE_GMP
@@ -177,26 +178,6 @@ std::uint32_t bits(float f) {
   return std::bit_cast<std::uint32_t>(f);
 }
 
-// A row's fields, quotes taken off.
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t k = 0; k < line.size(); ++k) {
-    const char c = line[k];
-    if (c == '"' && quoted && k + 1 < line.size() && line[k + 1] == '"') {
-      fields.back() += '"';
-      ++k;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 TEST(BatchDialogue, RandomProfilesStoreTheDialoguesSingles) {
   std::mt19937_64 rng(20260117);
   constexpr int kProfiles = 3000;
@@ -231,7 +212,8 @@ TEST(BatchDialogue, RandomProfilesStoreTheDialoguesSingles) {
   int faulted = 0, piped = 0, unordered = 0, reversed = 0;
   for (int k = 0; k < kProfiles; ++k) {
     const Typed& in_file = profiles[static_cast<std::size_t>(k)];
-    const std::vector<std::string> f = split(rows[static_cast<std::size_t>(k) + 1]);
+    const std::vector<std::string> f =
+        quelb_test::csv_fields(rows[static_cast<std::size_t>(k) + 1]);
     SCOPED_TRACE(testing::Message() << "profile " << k << ": " << rows[k + 1]);
     ASSERT_EQ(f.size(), 11u);
     EXPECT_EQ(f[0], "p" + std::to_string(k));

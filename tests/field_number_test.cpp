@@ -1,6 +1,6 @@
 // A field of an input file read as a number, as a typed answer would be.
 
-#include "calc/batch/field_number.h"
+#include "calc/batch/csv/field_number.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@ fail() { echo "$*"; status=1; }
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install failed"
 expected="./usr/bin/quelb
 ./usr/share/doc/quelb/examples/profiles.csv
+./usr/share/doc/quelb/examples/section.csv
 ./usr/share/man/man1/quelb.1"
 got=$(cd "$root" && find . -type f | sort)
 [ "$got" = "$expected" ] || fail "installed files: expected [$expected] got [$got]"

@@ -28,6 +28,7 @@ expected="./usr/bin/quelb
 ./usr/share/doc/quelb/changelog.gz
 ./usr/share/doc/quelb/copyright
 ./usr/share/doc/quelb/examples/profiles.csv
+./usr/share/doc/quelb/examples/section.csv
 ./usr/share/man/man1/quelb.1.gz"
 [ "$files" = "$expected" ] || fail "contents: expected [$expected] got [$files]"
 [ "$(dpkg-deb -f "$deb" Package)" = quelb ] || fail "Package: $(dpkg-deb -f "$deb" Package)"

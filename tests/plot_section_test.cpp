@@ -134,6 +134,23 @@ TEST(SectionPicture, DrawnToScaleWithPointsColouredByVelocity) {
   EXPECT_EQ(bar, (std::vector<std::string>{"0.5", "0.6", "0.7", "0.8", "0.9", "1"}));
 }
 
+TEST(SectionPicture, NotesUnderTheFrameWithinThePicture) {
+  SectionPictureInput in = gauging();
+  in.notes = {"The first of 3 sections.", "a <b> & c"};
+  const std::string svg = section_picture(in);
+  const std::vector<SvgElement> all = svg_elements(svg);
+  const SvgFrame f = SvgFrame::of(all, true);
+  const std::vector<SvgElement> notes = svg_select(all, "text", "note");
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].text, "The first of 3 sections.");
+  EXPECT_EQ(notes[1].text, "a &lt;b&gt; &amp; c");
+  // Below the frame and the stations' title under it, one under the other, inside the picture.
+  EXPECT_GT(notes[0].number("y"), f.top + f.height + 42);
+  EXPECT_GT(notes[1].number("y"), notes[0].number("y") + 10);
+  const double height = std::stod(svg.substr(svg.find("height=\"") + 8));
+  EXPECT_LT(notes[1].number("y") + 4, height);
+}
+
 TEST(SectionPicture, ADeepNarrowSectionAtOneScale) {
   SectionPictureInput in;
   in.verticals = {{0, 0, {}}, {1, 4, {{2, 1}}}, {2, 0, {}}};

@@ -12,12 +12,11 @@
 
 #include "calc/section/section.h"
 #include "calc/zones/extrapolation.h"
-#include "tests/support/zones_model.h"
+#include "tests/support/section_model.h"
 
 namespace calc::section {
 namespace {
 
-using LD = long double;
 using zones::Bottom;
 using zones::Methods;
 using zones::Top;
@@ -245,6 +244,44 @@ TEST(SectionFaults, NameTheLineAndTheCause) {
   EXPECT_EQ(edges.result().fault, "");
 }
 
+// Among many verticals, either way: a station met before is named with its first line, any
+// other step back is out of order.
+TEST(SectionFaults, RepeatsAmongManyVerticals) {
+  for (const double direction : {1.0, -1.0}) {
+    SCOPED_TRACE(direction);
+    const auto section = [&](double last) {
+      Gauging g;
+      for (int i = 0; i < 200; ++i)
+        g.vertical(direction * i, 1, {0.5}, {1});
+      return g.vertical(last, 1, {0.5}, {1}).result().fault;
+    };
+    EXPECT_EQ(section(direction * 50),
+              "line 202: station repeated out of its run, first at line 52");
+    EXPECT_EQ(section(direction * 0), "line 202: station repeated out of its run, first at line 2");
+    EXPECT_EQ(section(direction * 50.5), "line 202: station out of order");
+    EXPECT_EQ(section(direction * 200), "");
+  }
+}
+
+// A row the reader could not take: the rows before it are checked first.
+TEST(SectionFaults, TheReadersFaultAfterTheRowsBeforeIt) {
+  const RowFault unread{0, "line 9, column 5: V \"x\" is not a number"};
+  for (const bool depth_changes : {false, true}) {
+    Gauging g;
+    g.vertical(0, 1, {0.2, 0.6}, {0.5, 0.6}).add({0, 1, 1, 0.2, false, true, 0.5});
+    g.add({0, 1, depth_changes ? 1.5 : 1, 0.6, false, true, 0.6});
+    SectionBuilder builder({});
+    for (const Row& row : g.rows)
+      builder.add_row(row);
+    EXPECT_FALSE(builder.failed());
+    builder.fail(unread);
+    EXPECT_TRUE(builder.failed());
+    builder.add_row({10, 2, 1, 0.5, false, true, 1});
+    EXPECT_EQ(builder.finish().fault,
+              depth_changes ? "line 5: the depth changes inside the vertical" : unread.text());
+  }
+}
+
 TEST(SectionNotes, WhatAGaugingIsShortOf) {
   // Twelve even verticals of four points each, one below a fifth of the depth: nothing to say.
   Gauging fine;
@@ -288,7 +325,7 @@ TEST(SectionFaults, NeverANumberThatIsNotFinite) {
   const auto magnitude = [&] { return static_cast<float>(std::pow(10.0, exponent(rng))); };
   int computed = 0;
   for (int k = 0; k < 2000; ++k) {
-    SectionBuilder builder({{Top::kThreePoint, Bottom::kNoSlip}, {true}});
+    SectionBuilder builder(SectionOptions{{Top::kThreePoint, Bottom::kNoSlip}, {true}});
     float x = 0;
     const int verticals = 2 + static_cast<int>(unit(rng) * 5);
     for (int i = 0; i < verticals; ++i) {
@@ -316,155 +353,15 @@ TEST(SectionFaults, NeverANumberThatIsNotFinite) {
 
 // ---- Random sections against the model -------------------------------------------------------
 
-struct RandomSection {
-  std::vector<Row> rows;
-  SectionOptions options;
-};
-
-RandomSection random_section(std::mt19937_64& rng) {
-  std::uniform_real_distribution<double> unit(0, 1);
-  RandomSection s;
-  const Methods methods[] = {{Top::kPower, Bottom::kPower},
-                             {Top::kConstant, Bottom::kNoSlip},
-                             {Top::kThreePoint, Bottom::kNoSlip},
-                             {Top::kThreePoint, Bottom::kPower}};
-  s.options.methods = methods[static_cast<std::size_t>(unit(rng) * 4)];
-  const double e = unit(rng);
-  s.options.exponent =
-      e < 0.3 ? zones::Exponent{true} : zones::Exponent{false, e < 0.6 ? 1.0 / 6 : e};
-  const int n = 2 + static_cast<int>(unit(rng) * 29);
-  const double direction = unit(rng) < 0.5 ? 1 : -1;
-  float x = static_cast<float>(unit(rng) * 100 - 50);
-  long line = 2;
-  for (int i = 0; i < n; ++i) {
-    x = static_cast<float>(x + direction * (0.1 + 3 * unit(rng)));
-    const bool edge = n > 2 && (i == 0 || i == n - 1) && unit(rng) < 0.5;
-    const float d = edge ? 0.0f : static_cast<float>(0.1 + 5 * unit(rng));
-    if (edge) {
-      s.rows.push_back({line++, x, 0, 0, false, false, 0});
-      continue;
-    }
-    const int points = 1 + static_cast<int>(unit(rng) * 6);
-    std::vector<float> ys;
-    while (ys.size() < static_cast<std::size_t>(points)) {
-      const auto y = static_cast<float>(d * (0.02 + 0.98 * unit(rng)));
-      if (std::find(ys.begin(), ys.end(), y) == ys.end()) ys.push_back(y);
-    }
-    std::sort(ys.begin(), ys.end());
-    const bool from_surface = unit(rng) < 0.5;
-    if (from_surface) std::reverse(ys.begin(), ys.end());
-    const double scale = 0.1 + 2 * unit(rng), m = 0.1 + 0.4 * unit(rng);
-    for (const float y : ys) {
-      const double v = scale * std::pow(y / d, m) * (1 + 0.1 * (unit(rng) - 0.5));
-      // D as a single, so that Y = d - D is exact in double.
-      const float level = from_surface ? static_cast<float>(d - y) : y;
-      s.rows.push_back({line++, x, d, level, from_surface, true, static_cast<float>(v)});
-    }
-  }
-  return s;
-}
-
-// The model's q1..q3 of one vertical under each combination (the chosen one first), the fitted
-// exponent taken from the program's fit, which zones_test holds against the model's.
-std::vector<std::array<LD, 3>> model_vertical(const std::vector<Row>& rows,
-                                              const SectionOptions& options) {
-  std::vector<std::array<LD, 3>> q(kCombinations);
-  const double d = rows.front().depth;
-  if (d == 0) return q;
-  zones_model::Profile model;
-  model.H = d;
-  std::vector<zones::Point> points;
-  for (const Row& row : rows) {
-    const double Y = row.from_surface ? d - row.level : row.level;
-    model.points.push_back({Y, row.V});
-    points.push_back({Y, row.V});
-  }
-  if (model.points.front().Y > model.points.back().Y) {
-    std::reverse(model.points.begin(), model.points.end());
-    std::reverse(points.begin(), points.end());
-  }
-  zones::ZoneProfile profile(points, {d, 1, 0});
-  const double fitted = profile.fitted_exponent();
-  const bool one = points.size() == 1;
-  q[0] = zones_model::integrals(model, one ? Methods{} : options.methods,
-                                options.exponent.fit ? fitted : options.exponent.value);
-  for (std::size_t c = 0; c < zones::kSpreadCombinations.size(); ++c) {
-    const zones::Combination& combination = zones::kSpreadCombinations[c];
-    q[c + 1] = zones_model::integrals(model, one ? Methods{} : combination.methods,
-                                      combination.fitted ? fitted : zones::kDefaultExponent);
-  }
-  return q;
-}
-
 TEST(SectionModel, RandomSections) {
   std::mt19937_64 rng(748);
   for (int k = 0; k < zones_model::kRandomCases; ++k) {
-    const RandomSection s = random_section(rng);
+    const section_model::RandomSection s = section_model::random_section(rng);
     SCOPED_TRACE("section " + std::to_string(k));
     SectionBuilder builder(s.options);
     for (const Row& row : s.rows)
       builder.add_row(row);
-    const SectionResult r = builder.finish();
-    ASSERT_EQ(r.fault, "");
-
-    // The model: the verticals as runs of one station, then the mid-section sums.
-    std::vector<double> x, d;
-    std::vector<std::vector<std::array<LD, 3>>> q;
-    for (std::size_t i = 0; i < s.rows.size();) {
-      std::size_t j = i;
-      while (j < s.rows.size() && s.rows[j].station == s.rows[i].station)
-        ++j;
-      const std::vector<Row> rows(s.rows.begin() + static_cast<long>(i),
-                                  s.rows.begin() + static_cast<long>(j));
-      x.push_back(rows.front().station);
-      d.push_back(rows.front().depth);
-      q.push_back(model_vertical(rows, s.options));
-      i = j;
-    }
-    const std::size_t n = x.size();
-    ASSERT_EQ(r.verticals, n);
-    std::vector<LD> w(n);
-    for (std::size_t i = 0; i < n; ++i)
-      w[i] = fabsl(static_cast<LD>(x[std::min(i + 1, n - 1)]) - x[i > 0 ? i - 1 : 0]) / 2;
-    LD A = 0;
-    for (std::size_t i = 0; i < n; ++i)
-      A += w[i] * d[i];
-    const auto section = [&](std::size_t c) {
-      LD Q = 0, S2 = 0, S3 = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        Q += w[i] * q[i][c][0];
-        S2 += w[i] * q[i][c][1];
-        S3 += w[i] * q[i][c][2];
-      }
-      const LD V = Q / A;
-      return std::array<LD, 4>{Q, V, S3 / (V * V * V * A), S2 / (V * V * A)};
-    };
-    const std::array<LD, 4> want = section(0);
-    LD across = 0, share = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (d[i] > 0) across += w[i] * d[i] * powl(q[i][0][0] / d[i], 3);
-      share = fmaxl(share, w[i] * q[i][0][0] / want[0]);
-    }
-    ASSERT_TRUE(zones_model::agrees("area", r.area, A));
-    ASSERT_TRUE(
-        zones_model::agrees("width", r.width, fabsl(static_cast<LD>(x.back()) - x.front())));
-    ASSERT_TRUE(zones_model::agrees("Q", r.Q, want[0]));
-    ASSERT_TRUE(zones_model::agrees("V", r.V, want[1]));
-    ASSERT_TRUE(zones_model::agrees("ALFA", r.ALFA, want[2]));
-    ASSERT_TRUE(zones_model::agrees("BETA", r.BETA, want[3]));
-    ASSERT_TRUE(zones_model::agrees("ALFA_across", r.ALFA_across, across / (powl(want[1], 3) * A)));
-    ASSERT_TRUE(zones_model::agrees("max_panel_share", r.max_panel_share, share));
-    std::vector<LD> Q, ALFA, BETA;
-    for (std::size_t c = 1; c < kCombinations; ++c) {
-      const std::array<LD, 4> one = section(c);
-      Q.push_back(one[0]);
-      ALFA.push_back(one[2]);
-      BETA.push_back(one[3]);
-    }
-    ASSERT_TRUE(r.spread);
-    ASSERT_TRUE(zones_model::spread_agrees("u_Q", r.spread->u_Q, Q));
-    ASSERT_TRUE(zones_model::spread_agrees("u_ALFA", r.spread->u_ALFA, ALFA));
-    ASSERT_TRUE(zones_model::spread_agrees("u_BETA", r.spread->u_BETA, BETA));
+    ASSERT_TRUE(section_model::agrees(builder.finish(), s.rows, s.options));
   }
 }
 

@@ -29,9 +29,14 @@ struct BatchOptions {
   // The threads the profiles are worked on: 1 reads, computes and writes on the caller's
   // thread alone, more have workers beside it (at most kMostJobs in all). 0 stands for the
   // processors the process may use, which the program's entry finds (run_batch takes 0 as 1).
+  // A gauging's sections are computed on the caller's thread.
   unsigned jobs = 0;
+  // --section: the rows are the verticals of gaugings, one row of results a section
+  // (calc/section/section_run.h).
+  bool section = false;
   // --extrapolate[=TOP/BOTTOM] and --exponent M|fit: the laws of the unmeasured zones. With
-  // `extrapolate` each profile is also computed over its whole depth (calc/batch/full_depth.h).
+  // `extrapolate` each profile is also computed over its whole depth (calc/batch/full_depth.h);
+  // a section's verticals always are, under these laws.
   bool extrapolate = false;
   zones::Methods methods;
   zones::Exponent exponent;

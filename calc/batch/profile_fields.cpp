@@ -9,44 +9,6 @@ namespace calc::batch {
 
 namespace {
 
-// How much of a field a reason quotes.
-constexpr std::size_t kQuoted = 40;
-
-std::string field_fault_reason(CsvField::Fault fault, std::string_view name) {
-  switch (fault) {
-    case CsvField::Fault::kTooLong:
-      return std::string(name) + ": longer than " + std::to_string(kLongestField) + " bytes";
-    case CsvField::Fault::kUnclosed:
-      return std::string(name) + ": the quoted field is not closed";
-    case CsvField::Fault::kAfterQuote:
-      return std::string(name) + ": text after the closing quote";
-    case CsvField::Fault::kNone:
-      break;
-  }
-  return {};
-}
-
-std::string number_fault_reason(const FieldNumber& n, std::string_view field,
-                                std::string_view name) {
-  const std::string text =
-      std::string(name) + " \"" + console::shown_excerpt(field, kQuoted) + "\"";
-  switch (n.fault) {
-    case FieldNumber::Fault::kEmpty:
-      return std::string(name) + " is empty";
-    case FieldNumber::Fault::kTooLong:
-      return std::string(name) + ": longer than " + std::to_string(kLongestAnswer) + " characters";
-    case FieldNumber::Fault::kNotANumber:
-      return text + " is not a number";
-    case FieldNumber::Fault::kPointWithCommaMark:
-      return text + ": a point where the decimal mark is the comma";
-    case FieldNumber::Fault::kReadingError:
-      return text + ": " + std::string(console::message_catalogue(n.error));
-    case FieldNumber::Fault::kNone:
-      break;
-  }
-  return {};
-}
-
 // Sets the profile's fault unless it has one; false.
 bool fail(ProfileInput& in, std::string reason) {
   if (in.fault.empty()) in.fault = std::move(reason);
@@ -76,23 +38,6 @@ bool take_number(const ProfileText& profile, const RowText& row, NamedColumn k, 
 }
 
 }  // namespace
-
-std::string place(std::string_view file, long line, int column) {
-  std::string at = std::string(file) + "line " + std::to_string(line);
-  if (column != 0) at += ", column " + std::to_string(column);
-  return at + ": ";
-}
-
-FieldNumber NumberMemory::read(NamedColumn k, std::string_view text, char decimal_mark) {
-  if (k != kH && k != kB && k != kZ) return read_field_number(text, decimal_mark);
-  Last& last = last_[k];
-  if (!last.known || last.text != text) {
-    last.number = read_field_number(text, decimal_mark);
-    last.text = text;
-    last.known = true;
-  }
-  return last.number;
-}
 
 void read_row(const ProfileText& profile, const RowText& fields, std::size_t row, ProfileInput& in,
               NumberMemory& memory) {
@@ -133,7 +78,7 @@ void read_row(const ProfileText& profile, const RowText& fields, std::size_t row
     if (!console::same_single(kept, value[c])) {
       in.fault = place(profile.file, fields.line + f.line_after, profile.column_of[k]) +
                  std::string(name_of(k)) + " \"" +
-                 console::shown_excerpt(profile.field(f), kQuoted) +
+                 console::shown_excerpt(profile.field(f), kQuotedLength) +
                  "\" differs from the profile's first row (" +
                  console::shortest_decimal(kept, profile.shown_mark) + ")";
       return;

@@ -1,6 +1,6 @@
 #pragma once
 // A profile's fields, as the reader hands them over, read as numbers: each as a typed answer
-// would be (calc/batch/field_number.h), H, B and Z the same on every row, the first field that
+// would be (calc/batch/csv/field_number.h), H, B and Z the same on every row, the first field that
 // cannot be taken the profile's fault.
 
 #include <array>
@@ -8,29 +8,24 @@
 #include <string>
 #include <string_view>
 
-#include "calc/batch/field_number.h"
+#include "calc/batch/csv/field_number.h"
+#include "calc/batch/csv/field_reasons.h"
 #include "calc/batch/profile_reader.h"
 
 namespace calc::batch {
-
-// "FILE line L, column C: ", or "FILE line L: " for column 0: a place in a file as reasons name
-// it, `file` the file's name and a blank or empty (ProfileInput::file).
-std::string place(std::string_view file, long line, int column = 0);
 
 // The field `text` of column k read as a number. H, B and Z repeat on every row of a profile:
 // for them the number last read and its field's text are kept, and a field's text as in the
 // row before gives the number it gave there.
 class NumberMemory {
  public:
-  FieldNumber read(NamedColumn k, std::string_view text, char decimal_mark);
+  FieldNumber read(NamedColumn k, std::string_view text, char decimal_mark) {
+    if (k != kH && k != kB && k != kZ) return read_field_number(text, decimal_mark);
+    return last_[k].read(text, decimal_mark);
+  }
 
  private:
-  struct Last {
-    bool known = false;
-    std::string text;
-    FieldNumber number;
-  };
-  std::array<Last, kColumns> last_{};
+  std::array<RepeatedField, kColumns> last_{};
 };
 
 // Reads row `row` (from 0) of the profile, whose fields are `fields`, into `in`: its point held

@@ -30,22 +30,14 @@ void HeldPoints::reverse(std::size_t count) {
 }
 
 ProfileReader::ProfileReader(console::ByteSource& in, std::string file)
-    : csv_(in), file_(std::move(file)) {
+    : csv_(in), file_(std::move(file)), columns_(kNames) {
   static_assert(std::size(kNames) == kColumns);
-  const CsvReader::SeparatorLine line = csv_.take_separator_line();
-  if (!line.fault.empty()) throw HeaderFault{line.fault};
-  if (line.given) {
-    separator_ = line.separator;
-  } else {
-    separator_ =
-        csv_.find_separator(std::vector<std::string>(std::begin(kNames), std::end(kNames)));
-  }
+  static_assert(kColumns <= RecordColumns::kMostNamed);
+  if (std::string reason = columns_.read_header(csv_); !reason.empty())
+    throw HeaderFault{std::move(reason)};
+  separator_ = columns_.separator();
   shown_mark_ = decimal_mark();
-  if (!csv_.start_record()) throw HeaderFault{"no header line"};
-  HeaderColumns header(kNames);
-  CsvField field;
-  while (csv_.next_field(&field))
-    header.add(field.text, field.column);
+  const HeaderColumns& header = columns_.header();
   if (std::string reason = header.missing("it needs profile, H, B, Z, Y and V"); !reason.empty())
     throw HeaderFault{std::move(reason)};
   static constexpr std::size_t kLengths[] = {kH, kB, kY};
@@ -53,47 +45,19 @@ ProfileReader::ProfileReader(console::ByteSource& in, std::string file)
     throw HeaderFault{reason + ": the lengths H, B and Y take one unit (nothing is converted)"};
   }
   for (int k = 0; k < kColumns; ++k)
-    column_of_[k] = header.column(static_cast<std::size_t>(k));
-  kept_at_.assign(
-      static_cast<std::size_t>(*std::max_element(column_of_.begin(), column_of_.end())) + 1, -1);
-  for (int k = 0; k < kColumns; ++k)
-    kept_at_[static_cast<std::size_t>(column_of_[k])] = k;
-  pending_ = read_record();
-}
-
-bool ProfileReader::read_record() {
-  for (;;) {
-    if (!csv_.start_record()) return false;
-    present_.fill(false);
-    CsvField scratch;
-    int column = 0;
-    bool more = true;
-    while (more) {
-      ++column;
-      const int kept = static_cast<std::size_t>(column) < kept_at_.size()
-                           ? kept_at_[static_cast<std::size_t>(column)]
-                           : -1;
-      if (column == 1) {
-        more = csv_.next_field(kept >= 0 ? &fields_[kept] : &scratch);
-        record_line_ = kept >= 0 ? fields_[kept].line : scratch.line;
-      } else {
-        more = csv_.next_field(kept >= 0 ? &fields_[kept] : nullptr);
-      }
-      if (more && kept >= 0) present_[kept] = true;
-    }
-    if (!csv_.record_empty()) return true;
-  }
+    column_of_[k] = columns_.column(static_cast<std::size_t>(k));
+  pending_ = columns_.read(csv_);
 }
 
 void ProfileReader::hold_record(ProfileText& profile) {
   RowText& row = profile.held.emplace_back();
-  row.line = record_line_;
+  row.line = columns_.line();
   for (int k = 0; k < kColumns; ++k) {
-    const CsvField& f = fields_[k];
+    const CsvField& f = columns_.field(static_cast<std::size_t>(k));
     FieldText& held = row.fields[k];
-    held.present = present_[k];
+    held.present = columns_.present(static_cast<std::size_t>(k));
     if (!held.present) continue;
-    held.line_after = static_cast<std::uint32_t>(f.line - record_line_);
+    held.line_after = static_cast<std::uint32_t>(f.line - row.line);
     held.fault = f.fault;
     // The name is the profile's, and a field that cannot be read needs no text in its reason.
     if (k == kProfile || f.fault != CsvField::Fault::kNone) continue;
@@ -140,7 +104,7 @@ void ProfileReader::add_record(ProfileText& profile) {
 
 bool ProfileReader::next(ProfileText& profile) {
   if (!pending_) return false;
-  group_name_ = present_[kProfile] ? fields_[kProfile].text : std::string();
+  group_name_ = columns_.present(kProfile) ? columns_.field(kProfile).text : std::string();
   profile.name = console::utf8_prefix(group_name_, kLongestName);
   if (group_name_.size() > kLongestName) profile.name += "...";
   profile.rows = 0;
@@ -153,19 +117,19 @@ bool ProfileReader::next(ProfileText& profile) {
   profile.fault.clear();
   profile.fault_past_held.clear();
   past_held_settled_ = false;
-  if (const long first = names_.first_line(group_name_, record_line_); first != 0) {
-    profile.fault = place(file_, record_line_) + "the rows of profile \"" +
+  if (const long first = names_.first_line(group_name_, columns_.line()); first != 0) {
+    profile.fault = place(file_, columns_.line()) + "the rows of profile \"" +
                     console::shown_excerpt(group_name_, kQuoted) +
                     "\" are not together (first at line " + std::to_string(first) + ")";
   } else if (group_name_.size() > kLongestName) {
-    profile.fault = place(file_, record_line_, column_of_[kProfile]) + "profile: longer than " +
+    profile.fault = place(file_, columns_.line(), column_of_[kProfile]) + "profile: longer than " +
                     std::to_string(kLongestName) + " bytes";
   }
   for (;;) {
     add_record(profile);
-    pending_ = read_record();
+    pending_ = columns_.read(csv_);
     if (!pending_) return true;
-    if (present_[kProfile] && fields_[kProfile].text != group_name_) return true;
+    if (columns_.present(kProfile) && columns_.field(kProfile).text != group_name_) return true;
   }
 }
 

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "calc/batch/csv/csv_reader.h"
-#include "calc/batch/field_number.h"
+#include "calc/batch/csv/field_number.h"
+#include "calc/batch/csv/record_columns.h"
 #include "calc/batch/profile_names.h"
 #include "calc/column.h"
 #include "console/byte_source.h"
@@ -147,7 +148,6 @@ class ProfileReader {
   bool next(ProfileText& profile);
 
  private:
-  bool read_record();
   void add_record(ProfileText& profile);
   // The record as a row of the profile's held ones.
   void hold_record(ProfileText& profile);
@@ -160,11 +160,7 @@ class ProfileReader {
   std::string group_name_;
   ProfileNames names_;
   std::array<int, kColumns> column_of_{};  // each one's place in a record, from 1
-  // For each place in a record up to the last named column, the column kept there, or -1.
-  std::vector<int> kept_at_;
-  std::array<CsvField, kColumns> fields_;
-  std::array<bool, kColumns> present_{};
-  long record_line_ = 0;
+  RecordColumns columns_;                  // the record's fields of the named columns
   // The rows past the held ones, read here: the profile's first row as read, and whether a
   // fault has been found in them (or in the first row) so that the rest need no reading.
   ProfileInput past_held_;

@@ -1,7 +1,9 @@
 #include "calc/batch/result_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "console/numbers/shortest_decimal.h"
 #include "console/numbers/shortest_double.h"
@@ -18,16 +20,38 @@ constexpr std::string_view kFullDepthNames[] = {"top",       "bottom",    "expon
                                                 "ALFA_full", "BETA_full", "Q_full",   "u_VM",
                                                 "u_ALFA",    "u_BETA"};
 
-void append_json_string(std::string& to, std::string_view shown_text) {
-  to += '"';
-  for (const char c : shown_text) {
-    if (c == '"' || c == '\\') to += '\\';
-    to += c;
+}  // namespace
+
+std::string csv_header(std::span<const std::string_view> names, char separator) {
+  std::string line;
+  for (const std::string_view name : names) {
+    if (!line.empty()) line += separator;
+    line += name;
   }
-  to += '"';
+  return line + '\n';
 }
 
-}  // namespace
+void append_csv_text(std::string& line, std::string_view text, char separator) {
+  if (std::none_of(text.begin(), text.end(), [&](char c) { return c == separator || c == '"'; })) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (const char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+void append_json_string(std::string& line, std::string_view text) {
+  line += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') line += '\\';
+    line += c;
+  }
+  line += '"';
+}
 
 ResultWriter::ResultWriter(Format format, char separator, char decimal_mark, bool full_depth)
     : format_(format),
@@ -36,37 +60,22 @@ ResultWriter::ResultWriter(Format format, char separator, char decimal_mark, boo
       full_depth_(full_depth) {}
 
 std::string ResultWriter::header() const {
-  std::string line;
-  if (format_ == Format::kJson) return line;
-  const auto add = [&](std::string_view name) {
-    if (!line.empty()) line += separator_;
-    line += name;
-  };
-  for (std::size_t k = 0; k < kNotes; ++k)
-    add(kNames[k]);
-  if (full_depth_) {
-    for (const std::string_view name : kFullDepthNames)
-      add(name);
-  }
-  add(kNames[kNotes]);
-  line += '\n';
-  return line;
+  if (format_ == Format::kJson) return {};
+  std::vector<std::string_view> names(std::begin(kNames), std::begin(kNames) + kNotes);
+  if (full_depth_)
+    names.insert(names.end(), std::begin(kFullDepthNames), std::end(kFullDepthNames));
+  names.push_back(kNames[kNotes]);
+  return csv_header(names, separator_);
 }
 
 void ResultWriter::field(std::string& line, std::string_view text, bool show) const {
   // Shown text holds no CR, LF or other control character: only the separator and the quote
   // call for quotes.
-  const std::string shown_text = show ? console::shown(text) : std::string(text);
-  if (shown_text.find_first_of(std::string{separator_, '"'}) == std::string::npos) {
-    line += shown_text;
-    return;
+  if (show) {
+    append_csv_text(line, console::shown(text), separator_);
+  } else {
+    append_csv_text(line, text, separator_);
   }
-  line += '"';
-  for (const char c : shown_text) {
-    if (c == '"') line += '"';
-    line += c;
-  }
-  line += '"';
 }
 
 void ResultWriter::notes(std::string& line, std::span<const std::string> notes) const {

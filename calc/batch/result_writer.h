@@ -54,6 +54,13 @@ struct ResultRow {
   const FullDepthColumns* full = nullptr;
 };
 
+// The pieces of the batch form's rows, for its writers: the CSV header line of `names`; a
+// CSV text field, quoted when it holds the separator or a quote; a JSON string. The text is
+// shown text (console/shown_text.h) or the program's own: it holds no control character.
+std::string csv_header(std::span<const std::string_view> names, char separator);
+void append_csv_text(std::string& line, std::string_view text, char separator);
+void append_json_string(std::string& line, std::string_view text);
+
 class ResultWriter {
  public:
   // `full_depth`: the rows hold the columns over the whole depth.

@@ -21,6 +21,7 @@ constexpr double kBarX = 840, kBarTop = kTopLeft.y, kBarWidth = 18;
 constexpr double kShortestBar = 160, kTallestBar = 300, kBottomMargin = 60;
 constexpr int kBarSlices = 60;
 constexpr double kPointRadius = 5;
+constexpr double kNoteStep = 16;
 constexpr std::size_t kTitleName = 40;
 constexpr double kLargestExaggeration = 1e12;
 
@@ -111,7 +112,9 @@ std::string section_picture(const SectionPictureInput& in) {
   const Chart chart(kTopLeft, bottom_right, ax, ay, true);
 
   const double bar = bar_height(bottom_right.y - kTopLeft.y);
-  SvgWriter svg(kWidth, static_cast<int>(std::max(bottom_right.y, kBarTop + bar) + kBottomMargin));
+  const double notes_top = std::max(bottom_right.y, kBarTop + bar) + kBottomMargin;
+  SvgWriter svg(kWidth,
+                static_cast<int>(notes_top + kNoteStep * static_cast<double>(in.notes.size())));
   svg.text({kWidth / 2.0, 26}, title(in),
            " class=\"title\" xml:space=\"preserve\" text-anchor=\"middle\" "
            "font-family=\"sans-serif\" font-size=\"14\"");
@@ -153,6 +156,9 @@ std::string section_picture(const SectionPictureInput& in) {
     svg.close_group();
     colour_bar(svg, colours, bar);
   }
+  Legend notes(kTopLeft.x, notes_top - kNoteStep / 2);
+  for (const std::string& note : in.notes)
+    notes.note(svg, xml_text(note));
   return svg.finish();
 }
 

@@ -3,9 +3,9 @@
 // from the water surface, the bed as a line through the verticals' depths and the water below
 // the surface shaded; each vertical as a thin line from the surface to the bed, its points as
 // markers coloured by velocity, with the colour scale as a bar beside it; the section's Q, V,
-// ALFA and BETA in the title. Where a narrow, shallow section would be a sliver, its depths are
-// drawn at a round multiple of the stations' scale, and the picture says so. Plain SVG 1.1,
-// one section a picture.
+// ALFA and BETA in the title, and notes under the frame. Where a narrow, shallow section would be a
+// sliver, its depths are drawn at a round multiple of the stations' scale, and the picture says so.
+// Plain SVG 1.1, one section a picture.
 
 #include <string>
 #include <vector>
@@ -27,6 +27,8 @@ struct SectionPictureInput {
   std::string name;  // as read from the file (shown escaped); empty for a file of one section
   std::vector<SectionVertical> verticals;  // in their order across (either way)
   double Q = 0, V = 0, ALFA = 0, BETA = 0;
+  // Lines under the frame, the program's own text: what the picture leaves out.
+  std::vector<std::string> notes;
 };
 
 std::string section_picture(const SectionPictureInput& input);

@@ -22,10 +22,10 @@ struct Tally {
   void count(long line) {
     if (verticals++ == 0) first_line = line;
   }
-  std::string said(std::string_view what) const {
+  std::string said(std::string_view what, std::string_view file) const {
     return std::string(what) + " (" + std::to_string(verticals) +
-           (verticals == 1 ? " vertical, at line " : " verticals, the first at line ") +
-           std::to_string(first_line) + ")";
+           (verticals == 1 ? " vertical, at " : " verticals, the first at ") + std::string(file) +
+           "line " + std::to_string(first_line) + ")";
   }
 };
 
@@ -45,7 +45,18 @@ void SectionBuilder::add_row(const Row& row) {
   if (fault_) return;
   if (!rows_.empty() && row.station != rows_.front().station) end_vertical();
   if (fault_) return;
+  if (rows_.size() == kMostRows) {
+    fault_ = {row.line, "more than " + std::to_string(kMostRows) + " rows at one station"};
+    rows_.clear();
+    return;
+  }
   rows_.push_back(row);
+}
+
+void SectionBuilder::fail(RowFault fault) {
+  if (fault_) return;
+  end_vertical();
+  if (!fault_) fault_ = std::move(fault);
 }
 
 void SectionBuilder::end_vertical() {
@@ -56,14 +67,18 @@ void SectionBuilder::end_vertical() {
     fault_ = std::move(sum.fault);
     return;
   }
-  for (const VerticalSum& earlier : verticals_) {
-    if (earlier.station == sum.station) {
-      fault_ = {sum.line,
-                "station repeated out of its run, first at line " + std::to_string(earlier.line)};
-      return;
-    }
-  }
+  // The stations so far run one way: a repeat is found by halving.
   const std::size_t n = verticals_.size();
+  const bool falling = n >= 2 && verticals_[1].station < verticals_[0].station;
+  const auto earlier = std::lower_bound(verticals_.begin(), verticals_.end(), sum.station,
+                                        [falling](const VerticalSum& v, double x) {
+                                          return falling ? v.station > x : v.station < x;
+                                        });
+  if (earlier != verticals_.end() && earlier->station == sum.station) {
+    fault_ = {sum.line,
+              "station repeated out of its run, first at line " + std::to_string(earlier->line)};
+    return;
+  }
   if (n >= 2) {
     const bool rising = verticals_[1].station > verticals_[0].station;
     if ((sum.station > verticals_[n - 1].station) != rising) {
@@ -83,7 +98,7 @@ SectionResult SectionBuilder::finish() {
   if (!fault_ && verticals_.empty()) fault_ = {0, "the section has no vertical"};
   if (!fault_ && verticals_.size() == 1) fault_ = {verticals_[0].line, "a section of one vertical"};
   if (fault_) {
-    result.fault = fault_.text();
+    result.fault = fault_.text(file_);
     return result;
   }
 
@@ -109,7 +124,7 @@ SectionResult SectionBuilder::finish() {
   result.width = std::fabs(verticals_.back().station - verticals_.front().station);
   const double A = result.area;
   if (!(A > 0)) {
-    result.fault = RowFault{verticals_[0].line, "the section holds no water"}.text();
+    result.fault = RowFault{verticals_[0].line, "the section holds no water"}.text(file_);
     return result;
   }
   // ALFA and BETA of one combination, or false when its mean velocity is zero or a result is
@@ -129,7 +144,7 @@ SectionResult SectionBuilder::finish() {
     failed.fault =
         RowFault{verticals_[0].line, std::isfinite(result.V) ? "the discharge is zero"
                                                              : "a result is too large to compute"}
-            .text();
+            .text(file_);
     return failed;
   }
   result.Q = sums[0].Q;
@@ -164,15 +179,16 @@ SectionResult SectionBuilder::finish() {
 
   if (n < kFewestVerticals) add_note(result.notes, "fewer than 10 verticals");
   if (large_panel.verticals > 0)
-    add_note(result.notes, large_panel.said("a panel carries more than 10 % of Q"));
-  if (shallow.verticals > 0) add_note(result.notes, shallow.said("no point below half the depth"));
-  if (negative.verticals > 0) add_note(result.notes, negative.said("negative discharge"));
+    add_note(result.notes, large_panel.said("a panel carries more than 10 % of Q", file_));
+  if (shallow.verticals > 0)
+    add_note(result.notes, shallow.said("no point below half the depth", file_));
+  if (negative.verticals > 0) add_note(result.notes, negative.said("negative discharge", file_));
   for (int k = 0; k < zones::kNoteCount; ++k) {
     const auto note = static_cast<zones::Note>(1 << k);
     Tally tally;
     for (const VerticalSum& v : verticals_)
       if (zones::has(v.notes, note)) tally.count(v.line);
-    if (tally.verticals > 0) add_note(result.notes, tally.said(zones::note_text(note)));
+    if (tally.verticals > 0) add_note(result.notes, tally.said(zones::note_text(note), file_));
   }
   if (!spread_known)
     add_note(result.notes, std::string(zones::note_text(zones::Note::kSpreadUnknown)));

@@ -34,8 +34,8 @@ struct SectionSpread {
 };
 
 struct SectionResult {
-  // Empty: computed. Else "line L: CAUSE" (the status column's reason; the cause alone for a
-  // section with no row), and nothing below but the counts holds a result.
+  // Empty: computed. Else "FILE line L: CAUSE" (the status column's reason; the cause alone for
+  // a section with no row), and nothing below but the counts holds a result.
   std::string fault;
   std::size_t verticals = 0;  // every vertical, water's edges included
   std::size_t points = 0;     // every row with a velocity at a vertical of depth above zero
@@ -51,12 +51,24 @@ struct SectionResult {
 
 class SectionBuilder {
  public:
-  explicit SectionBuilder(SectionOptions options) : options_(options) {}
+  // The most rows one vertical may have: its points are held until it ends.
+  static constexpr std::size_t kMostRows = 10000;
+
+  // `file` names the file in the places of faults and notes: its name and a blank when the run
+  // reads several files, else empty.
+  explicit SectionBuilder(SectionOptions options, std::string file = {})
+      : options_(options), file_(std::move(file)) {}
 
   // The next row of the section. After a fault the rest of the section's rows are passed over.
   // The stations of the verticals run one way (rising or falling); a station seen before
-  // out of its run is a fault, as is any other step back.
+  // out of its run is a fault, as is any other step back, and a vertical of more than
+  // kMostRows rows.
   void add_row(const Row& row);
+  // A row the reader could not take: the rows before it are checked first (the vertical being
+  // read is ended), then `fault` is the section's unless an earlier one is.
+  void fail(RowFault fault);
+  // Whether the section has a fault already: its further rows are passed over.
+  bool failed() const { return static_cast<bool>(fault_); }
 
   // The section's result, after its last row. The builder is then spent.
   SectionResult finish();
@@ -65,6 +77,7 @@ class SectionBuilder {
   void end_vertical();
 
   SectionOptions options_;
+  std::string file_;
   std::vector<Row> rows_;  // the vertical being read
   std::vector<VerticalSum> verticals_;
   RowFault fault_;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "calc/zones/method_spread.h"
 #include "calc/zones/zone_notes.h"
@@ -31,14 +32,15 @@ struct SectionOptions {
   zones::Exponent exponent;
 };
 
-// A row that cannot be taken, or a vertical that cannot be computed: "line L: CAUSE", or the
-// cause alone when no line is named (line 0).
+// A row that cannot be taken, or a vertical that cannot be computed: "FILE line L: CAUSE"
+// (`file` the file's name and a blank when a run reads several, else empty), or the cause alone
+// when no line is named (line 0).
 struct RowFault {
   long line = 0;
   std::string cause;  // empty: no fault
   explicit operator bool() const { return !cause.empty(); }
-  std::string text() const {
-    return line > 0 ? "line " + std::to_string(line) + ": " + cause : cause;
+  std::string text(std::string_view file = {}) const {
+    return line > 0 ? std::string(file) + "line " + std::to_string(line) + ": " + cause : cause;
   }
 };
 

@@ -14,7 +14,7 @@
 // doubles exactly:
 //
 //   std::vector<zones::Point> points;
-//   for (std::size_t i = 0; i < in.rows; ++i) points.push_back({in.points[i].Y, in.points[i].V});
+//   for (std::size_t i = 1; i <= in.rows; ++i) points.push_back({in.points(i).Y, in.points(i).V});
 //   const zones::Extrapolation x = zones::extrapolate(points, {in.H, in.B, in.Z}, methods,
 //                                                     exponent);
 //   if (x.failure) ...  // the columns empty, failure_text(x.failure) in the notes

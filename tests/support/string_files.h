@@ -22,6 +22,14 @@ class StringFiles : public calc::batch::BatchFiles {
   std::string plot;
   bool plot_fails = false;
 
+  // Standard input alone, holding `text`, read `piece` bytes at a time.
+  static StringFiles standard_input(std::string_view text, std::size_t piece) {
+    StringFiles files;
+    files.files["-"] = std::string(text);
+    files.piece = piece;
+    return files;
+  }
+
   std::unique_ptr<console::ByteSource> open(const std::string& name, std::string& reason) override {
     const auto it = files.find(name);
     if (it == files.end()) {

@@ -79,7 +79,15 @@ void HeaderColumns::add(std::string_view field, int column) {
 }
 
 std::string HeaderColumns::missing(std::string_view needs) const {
-  for (std::size_t k = 0; k < wanted_.size(); ++k) {
+  std::vector<std::size_t> all(wanted_.size());
+  for (std::size_t k = 0; k < all.size(); ++k)
+    all[k] = k;
+  return missing(all, needs);
+}
+
+std::string HeaderColumns::missing(std::span<const std::size_t> needed,
+                                   std::string_view needs) const {
+  for (const std::size_t k : needed) {
     const Found& f = found_[k];
     if (f.column != 0) continue;
     const std::string name(wanted_[k]);

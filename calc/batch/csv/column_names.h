@@ -44,6 +44,8 @@ class HeaderColumns {
   // (the name followed by a unit in a form that is not read, as "V {m/s}" or "V m/s"), else
   // `needs` in parentheses.
   std::string missing(std::string_view needs) const;
+  // The same for the columns `needed` alone, in their order.
+  std::string missing(std::span<const std::size_t> needed, std::string_view needs) const;
 
   // Empty when the columns `same` name one unit or none; else the reason naming two that
   // differ, as "H is in m and Y in cm".

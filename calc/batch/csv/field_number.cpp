@@ -1,4 +1,4 @@
-#include "calc/batch/field_number.h"
+#include "calc/batch/csv/field_number.h"
 
 #include "console/numbers/number_scan.h"
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace calc::batch {
@@ -30,5 +31,25 @@ struct FieldNumber {
 inline constexpr std::size_t kLongestAnswer = 255;
 
 FieldNumber read_field_number(std::string_view field, char decimal_mark);
+
+// The fields of a column whose value repeats row after row (a profile's H, a vertical's
+// station): the number last read and its field's text are kept, and a field's text as in the
+// row before gives the number it gave there.
+class RepeatedField {
+ public:
+  const FieldNumber& read(std::string_view field, char decimal_mark) {
+    if (!known_ || text_ != field) {
+      number_ = read_field_number(field, decimal_mark);
+      text_ = field;
+      known_ = true;
+    }
+    return number_;
+  }
+
+ private:
+  bool known_ = false;
+  std::string text_;
+  FieldNumber number_;
+};
 
 }  // namespace calc::batch
