@@ -156,13 +156,13 @@ class PipedBatch {
   explicit PipedBatch(const std::vector<std::string>& args, std::vector<std::string> prefix = {}) {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-    quelb_test::ChildSpec spec;
-    spec.argv = std::move(prefix);
+    quelb_test::ChildSpec child;
+    child.argv = std::move(prefix);
     for (const std::string& word : quelb_test::program_command(args))
-      spec.argv.push_back(word);
-    spec.in = in[0];
-    spec.out = out[1];
-    pid = quelb_test::start_child(spec);
+      child.argv.push_back(word);
+    child.in = in[0];
+    child.out = out[1];
+    pid = quelb_test::start_child(child);
     close(in[0]);
     close(out[1]);
     in_ = in[1];
